@@ -18,6 +18,7 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -358,31 +359,62 @@ bool WalkTo(const std::string& path, Descriptor& folder, std::string& name, std:
     return folder.Get() >= 0 && reach(".");
 }
 
-// The mode that a newly created file gets from open(): 0666 without the umask. Read once from
-// /proc so that no other thread ever sees a changed umask.
+// The umask as /proc tells it; false where /proc is not mounted.
+bool UmaskFromProc(mode_t& mask) {
+    FILE* status = std::fopen("/proc/self/status", "re");
+    if (status == nullptr) {
+        return false;
+    }
+    bool found = false;
+    char line[256];
+    while (!found && std::fgets(line, sizeof line, status)) {
+        unsigned value = 0;
+        if (std::sscanf(line, "Umask: %o", &value) == 1) {
+            mask = static_cast<mode_t>(value);
+            found = true;
+        }
+    }
+    std::fclose(status);
+    return found;
+}
+
+// The umask as a child process finds it. A umask is read only by setting it: the child's is its
+// own, where setting this process's, however briefly, would give another thread's new file the
+// wrong mask. The child does nothing but that and write the answer.
+bool UmaskFromChild(mode_t& mask) {
+    int answer[2];
+    if (pipe2(answer, O_CLOEXEC) != 0) {
+        return false;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        const mode_t own = umask(0);
+        _exit(write(answer[1], &own, sizeof own) == static_cast<ssize_t>(sizeof own) ? 0 : 1);
+    }
+    close(answer[1]);
+    mode_t own = 0;
+    const bool told = child > 0 && Whole(sizeof own, [&](size_t done) {
+                          return read(answer[0], reinterpret_cast<char*>(&own) + done, sizeof own - done);
+                      });
+    close(answer[0]);
+    if (child > 0) {
+        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    if (told) {
+        mask = own;
+    }
+    return told;
+}
+
+// The mode that a newly created file gets from open(): 0666 without the umask. Where the umask
+// cannot be told, a mode that lets no one else in.
 mode_t NewFileMode() {
-    static const mode_t mode = [] {
-        mode_t mask = 022;
-        bool found = false;
-        if (FILE* status = std::fopen("/proc/self/status", "r")) {
-            char line[256];
-            while (std::fgets(line, sizeof line, status)) {
-                unsigned value = 0;
-                if (std::sscanf(line, "Umask: %o", &value) == 1) {
-                    mask = static_cast<mode_t>(value);
-                    found = true;
-                    break;
-                }
-            }
-            std::fclose(status);
-        }
-        if (!found) {
-            mask = umask(022);
-            umask(mask);
-        }
-        return static_cast<mode_t>(0666 & ~mask);
-    }();
-    return mode;
+    mode_t mask = 077;
+    if (!UmaskFromProc(mask)) {
+        UmaskFromChild(mask);
+    }
+    return static_cast<mode_t>(0666 & ~mask);
 }
 
 // Opens a file for reading or writing only when it is a plain file. The name is looked at before
