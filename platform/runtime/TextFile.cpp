@@ -18,6 +18,7 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -287,14 +288,24 @@ void PushParts(const std::string& path, std::vector<std::string>& parts) {
 // place of a folder since is not followed, and no length limit but the kernel's applies to how
 // deep the file lies. The name names no link, so a replace keeps the link itself; it is "."
 // where the path ends in a folder. A missing last part is a new file; any other missing part, or
-// a part that is no folder, fails the walk, as the kernel fails such a path.
-bool WalkTo(const std::string& path, Descriptor& folder, std::string& name) {
+// a part that is no folder, fails the walk, as the kernel fails such a path. reached, where
+// given, becomes a path of the folder without links, as the walk took it ("" for the root): a
+// name for it where /proc is not there to name the descriptor.
+bool WalkTo(const std::string& path, Descriptor& folder, std::string& name, std::string* reached = nullptr) {
     if (path.empty()) {
         return false;
     }
     std::vector<std::string> parts;
     PushParts(path, parts);
     folder.Reset(OpenFolder(AT_FDCWD, path[0] == '/' ? "/" : "."));
+    std::string at = path[0] == '/' ? "" : ".";
+    const auto reach = [&](const std::string& last) {
+        name = last;
+        if (reached != nullptr) {
+            *reached = at;
+        }
+        return true;
+    };
     int links = 0;
     while (folder.Get() >= 0 && !parts.empty()) {
         const std::string part = std::move(parts.back());
@@ -304,6 +315,7 @@ bool WalkTo(const std::string& path, Descriptor& folder, std::string& name) {
         }
         if (part == "..") {
             folder.Reset(OpenFolder(folder.Get(), ".."));
+            at += "/..";
             continue;
         }
         struct stat st {};
@@ -312,11 +324,11 @@ bool WalkTo(const std::string& path, Descriptor& folder, std::string& name) {
             if (errno != ENOENT || !parts.empty()) {
                 return false;
             }
-            name = part;
-            return true;
+            return reach(part);
         }
         if (S_ISDIR(st.st_mode)) {
             folder.Reset(OpenFolder(folder.Get(), part.c_str()));
+            at += "/" + part;
             continue;
         }
         if (!S_ISLNK(st.st_mode)) {
@@ -324,8 +336,7 @@ bool WalkTo(const std::string& path, Descriptor& folder, std::string& name) {
             if (!parts.empty()) {
                 return false;
             }
-            name = part;
-            return true;
+            return reach(part);
         }
         // The link is held open itself, so the one checked is the one read.
         const Descriptor link(openat(folder.Get(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
@@ -341,38 +352,69 @@ bool WalkTo(const std::string& path, Descriptor& folder, std::string& name) {
         }
         if (buffer[0] == '/') {
             folder.Reset(OpenFolder(AT_FDCWD, "/"));
+            at.clear();
         }
         PushParts(std::string(buffer, static_cast<size_t>(length)), parts);
     }
-    name = ".";
-    return folder.Get() >= 0;
+    return folder.Get() >= 0 && reach(".");
 }
 
-// The mode that a newly created file gets from open(): 0666 without the umask. Read once from
-// /proc so that no other thread ever sees a changed umask.
+// The umask as /proc tells it; false where /proc is not mounted.
+bool UmaskFromProc(mode_t& mask) {
+    FILE* status = std::fopen("/proc/self/status", "re");
+    if (status == nullptr) {
+        return false;
+    }
+    bool found = false;
+    char line[256];
+    while (!found && std::fgets(line, sizeof line, status)) {
+        unsigned value = 0;
+        if (std::sscanf(line, "Umask: %o", &value) == 1) {
+            mask = static_cast<mode_t>(value);
+            found = true;
+        }
+    }
+    std::fclose(status);
+    return found;
+}
+
+// The umask as a child process finds it. A umask is read only by setting it: the child's is its
+// own, where setting this process's, however briefly, would give another thread's new file the
+// wrong mask. The child does nothing but that and write the answer.
+bool UmaskFromChild(mode_t& mask) {
+    int answer[2];
+    if (pipe2(answer, O_CLOEXEC) != 0) {
+        return false;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        const mode_t own = umask(0);
+        _exit(write(answer[1], &own, sizeof own) == static_cast<ssize_t>(sizeof own) ? 0 : 1);
+    }
+    close(answer[1]);
+    mode_t own = 0;
+    const bool told = child > 0 && Whole(sizeof own, [&](size_t done) {
+                          return read(answer[0], reinterpret_cast<char*>(&own) + done, sizeof own - done);
+                      });
+    close(answer[0]);
+    if (child > 0) {
+        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    if (told) {
+        mask = own;
+    }
+    return told;
+}
+
+// The mode that a newly created file gets from open(): 0666 without the umask. Where the umask
+// cannot be told, a mode that lets no one else in.
 mode_t NewFileMode() {
-    static const mode_t mode = [] {
-        mode_t mask = 022;
-        bool found = false;
-        if (FILE* status = std::fopen("/proc/self/status", "r")) {
-            char line[256];
-            while (std::fgets(line, sizeof line, status)) {
-                unsigned value = 0;
-                if (std::sscanf(line, "Umask: %o", &value) == 1) {
-                    mask = static_cast<mode_t>(value);
-                    found = true;
-                    break;
-                }
-            }
-            std::fclose(status);
-        }
-        if (!found) {
-            mask = umask(022);
-            umask(mask);
-        }
-        return static_cast<mode_t>(0666 & ~mask);
-    }();
-    return mode;
+    mode_t mask = 077;
+    if (!UmaskFromProc(mask)) {
+        UmaskFromChild(mask);
+    }
+    return static_cast<mode_t>(0666 & ~mask);
 }
 
 // Opens a file for reading or writing only when it is a plain file. The name is looked at before
@@ -427,20 +469,31 @@ int OpenPlainFile(const std::string& name, int flags, struct stat& st) {
 // new file exists, the permissions at Close. All of it is read by the folder and the name, never
 // by opening the file for reading or writing: another program may hold a lease on it (a file
 // server, a sync tool), and such an open would fail on the lease or break it. A descriptor of
-// O_PATH opens nothing and breaks no lease; the ACL is read through its name under /proc. old then
-// holds what that file is now. False where this cannot be told, which leaves it to the write in
-// place to open the file or fail.
-bool ReplaceKeepsTheFile(int folder, const std::string& name, struct stat& old) {
+// O_PATH opens nothing and breaks no lease; the ACL is read through its name under /proc, or,
+// where no /proc is mounted (a chroot, a container), through the path by which the walk reached
+// the folder (folderPath). That path may lead elsewhere by now (a folder on it moved), so its
+// answer counts only where it still names the file held. old then holds what that file is now.
+// False where this cannot be told, which leaves it to the write in place to open the file or fail.
+bool ReplaceKeepsTheFile(int folder, const std::string& folderPath, const std::string& name,
+                         struct stat& old) {
     const Descriptor file(openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (file.Get() < 0 || fstat(file.Get(), &old) != 0 || !S_ISREG(old.st_mode) || old.st_nlink != 1 ||
         old.st_uid != geteuid()) {
         return false;
     }
-    const std::string path = "/proc/self/fd/" + std::to_string(file.Get());
-    // No such attribute, or a file system without them: no ACL. Any other answer (no /proc) is
-    // none to go by.
-    return getxattr(path.c_str(), "system.posix_acl_access", nullptr, 0) < 0 &&
-           (errno == ENODATA || errno == EOPNOTSUPP);
+    constexpr const char* kAccessAcl = "system.posix_acl_access";
+    // No such attribute, or a file system without them: no ACL.
+    const auto noAcl = [](ssize_t size) { return size < 0 && (errno == ENODATA || errno == EOPNOTSUPP); };
+    const std::string byDescriptor = "/proc/self/fd/" + std::to_string(file.Get());
+    const ssize_t size = getxattr(byDescriptor.c_str(), kAccessAcl, nullptr, 0);
+    if (size >= 0 || noAcl(size)) {
+        return size < 0;
+    }
+    const std::string byPath = folderPath + "/" + name;
+    const bool none = noAcl(lgetxattr(byPath.c_str(), kAccessAcl, nullptr, 0));
+    struct stat named {};
+    return none && lstat(byPath.c_str(), &named) == 0 && named.st_dev == old.st_dev &&
+           named.st_ino == old.st_ino;
 }
 
 // Creates a new file of mode 0600 in the folder, named by the prefix and six letters or digits
@@ -748,19 +801,20 @@ bool TextOutFile::Open(const std::string& fileName, bool sync) {
     IgnoreFileSizeSignal();
     Discard();
     Descriptor folder;
-    if (!WalkTo(fileName, folder, name_)) {
+    std::string folderPath;
+    if (!WalkTo(fileName, folder, name_, &folderPath)) {
         return false;
     }
     folder_ = folder.Release();
     sync_ = sync;
-    if (!OpenInFolder()) {
+    if (!OpenInFolder(folderPath)) {
         Discard();
         return false;
     }
     return true;
 }
 
-bool TextOutFile::OpenInFolder() {
+bool TextOutFile::OpenInFolder(const std::string& folderPath) {
     struct stat old {};
     const bool exists = fstatat(folder_, name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
     if (exists) {
@@ -772,7 +826,7 @@ bool TextOutFile::OpenInFolder() {
         if (faccessat(folder_, name_.c_str(), W_OK, AT_EACCESS) != 0) {
             return false;
         }
-        if (!ReplaceKeepsTheFile(folder_, name_, old)) {
+        if (!ReplaceKeepsTheFile(folder_, folderPath, name_, old)) {
             return OpenInPlace();
         }
     }

@@ -81,7 +81,8 @@ public:
     bool Close();
 
 private:
-    bool OpenInFolder();
+    // folderPath: the path by which Open reached folder_.
+    bool OpenInFolder(const std::string& folderPath);
     bool OpenInPlace();
     bool CloseInPlace();
     bool CloseByRename();

@@ -813,6 +813,46 @@ TEST(AtomicRewrite, SavesAFileThatAnotherProcessHoldsALeaseOn) {
     EXPECT_EQ(folder.Listing(), "game.txt");
 }
 
+// In a chroot or a container without /proc a save still replaces the user's own file, so that a
+// kill during the write leaves the old text or the new, and a lease holder is not disturbed; a
+// file with an ACL is still written in place, and a new file gets the usual mode.
+TEST(AtomicRewrite, ReplacesTheFileWhereNoProcIsMounted) {
+    TempFolder folder;
+    ASSERT_EQ(mkdir((folder / "data").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((folder / "links").c_str(), 0755), 0);
+    const std::string file = folder / "data/split.txt";
+    WriteBytes(file, "old\r\n");
+    // Reached through a link, so that the folder the save reaches has another path than the one
+    // given.
+    ASSERT_EQ(symlink("../data/split.txt", (folder / "links/split.txt").c_str()), 0);
+    const std::string shared = folder / "data/shared.txt";
+    WriteBytes(shared, "old\r\n");
+    const bool acl = std::system(("setfacl -m u:daemon:rw- '" + shared + "' 2>/dev/null").c_str()) == 0;
+    const ino_t inode = InodeOf(file);
+    const ino_t sharedInode = InodeOf(shared);
+
+    std::string why;
+    const auto saved = RunWithoutProc(
+        [&] {
+            return rt::RewriteTextFile(folder / "links/split.txt", "new\n", true) &&
+                   rt::RewriteTextFile(shared, "new\n", true) &&
+                   rt::RewriteTextFile(folder / "data/created.txt", "new\n", true);
+        },
+        why);
+    if (!saved) {
+        GTEST_SKIP() << why;
+    }
+    EXPECT_EQ(saved, true);
+    EXPECT_EQ(ReadBytes(file), "new\r\n");
+    EXPECT_NE(InodeOf(file), inode) << "written in place";
+    EXPECT_EQ(ReadBytes(shared), "new\r\n");
+    if (acl) {
+        EXPECT_EQ(InodeOf(shared), sharedInode) << "replaced, which loses the ACL";
+    }
+    EXPECT_EQ(ModeOf(folder / "data/created.txt"), 0666 & ~CurrentUmask());
+    EXPECT_EQ(folder.Listing(), "data links");
+}
+
 TEST(AtomicRewrite, DoesNotReplaceAFileThatIsNotWritable) {
     TempFolder folder;
     ASSERT_EQ(chmod(folder.Path().c_str(), 0777), 0);

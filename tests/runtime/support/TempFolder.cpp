@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sched.h>
 #include <stdexcept>
+#include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -125,6 +126,80 @@ std::optional<bool> RunWithDeadline(unsigned seconds, const std::function<bool()
     int status = 0;
     waitpid(child, &status, 0);
     if (!WIFEXITED(status)) {
+        return std::nullopt;
+    }
+    return WEXITSTATUS(status) == 1;
+}
+
+namespace {
+
+bool WriteWhole(const std::string& fileName, const std::string& text) {
+    const int fd = open(fileName.c_str(), O_WRONLY | O_CLOEXEC);
+    const bool ok = fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    if (fd >= 0) {
+        close(fd);
+    }
+    return ok;
+}
+
+// Hides /proc from this process, which must have no other thread; the reason where it cannot.
+std::string HideProc() {
+    if (access("/proc/self", F_OK) != 0) {
+        return ""; // not there to begin with
+    }
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (uid == 0) {
+        if (unshare(CLONE_NEWNS) != 0) {
+            return std::string("cannot make a mount namespace: ") + std::strerror(errno);
+        }
+    } else if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+        return std::string("cannot make a user and mount namespace: ") + std::strerror(errno);
+    } else if (!WriteWhole("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+               !WriteWhole("/proc/self/setgroups", "deny") ||
+               !WriteWhole("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1")) {
+        return "cannot map the user into its namespace";
+    }
+    // Private first: the tmpfs must not reach the /proc of any other namespace (in a chroot the
+    // /proc is often a bind of the machine's).
+    if (mount(nullptr, "/proc", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        return std::string("cannot keep a mount on /proc to the test: ") + std::strerror(errno);
+    }
+    if (mount("tmpfs", "/proc", "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=16k,mode=0555") != 0) {
+        return std::string("cannot mount a tmpfs over /proc: ") + std::strerror(errno);
+    }
+    return access("/proc/self", F_OK) == 0 ? "/proc is still there" : "";
+}
+
+} // namespace
+
+std::optional<bool> RunWithoutProc(const std::function<bool()>& code, std::string& why) {
+    int reason[2];
+    if (pipe2(reason, O_CLOEXEC) != 0) {
+        why = "no pipe";
+        return std::nullopt;
+    }
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(reason[0]);
+        const std::string failure = HideProc();
+        if (!failure.empty()) {
+            (void)!write(reason[1], failure.data(), failure.size());
+            _exit(2);
+        }
+        _exit(code() ? 1 : 0);
+    }
+    close(reason[1]);
+    char text[256];
+    const ssize_t n = child < 0 ? -1 : read(reason[0], text, sizeof text);
+    close(reason[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        throw std::runtime_error("the child without /proc failed");
+    }
+    if (WEXITSTATUS(status) == 2) {
+        why = n > 0 ? std::string(text, static_cast<size_t>(n)) : "cannot hide /proc";
         return std::nullopt;
     }
     return WEXITSTATUS(status) == 1;

@@ -40,6 +40,12 @@ bool RunUnprivileged(const std::function<bool()>& code);
 // returned, or nothing where it had not ended by then.
 std::optional<bool> RunWithDeadline(unsigned seconds, const std::function<bool()>& code);
 
+// Runs the code in a child process that sees no /proc, as in a chroot or a container without it:
+// an empty tmpfs lies over /proc in a mount namespace of the child's own (made in a user namespace
+// of its own where the tests do not run as root). What the code returned, or nothing where the
+// machine allows no such namespace, and why.
+std::optional<bool> RunWithoutProc(const std::function<bool()>& code, std::string& why);
+
 // A tmpfs of a given size mounted on a scratch folder, in a mount namespace of the test process's
 // own, so the mount never outlives the process. Where the machine does not allow the mount (not
 // root, no mount rights), Mounted() is false and Why() says so.
