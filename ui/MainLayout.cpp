@@ -131,10 +131,11 @@ void TMainForm::MeasureCells() {
     // A row holds a line of its title, or the title would have no room at all.
     RowHeight = std::max(diffHeight + timeHeight + ExtraRowHeight, inRowLine);
     // A short row still shows its time and its title: it is never lower than either, or the rows
-    // would run into each other.
-    const int titleHeight = TextHeight(MakeFont(RowHeaderFontName, RowHeaderFontSize), "Agi");
-    ShortRowHeight =
-        std::max(std::max({diffHeight, timeHeight, titleHeight}) + ExtraRowHeightShort, inRowLine);
+    // would run into each other. Horizontally the splits' titles stand in the band, not in the
+    // lines, and a line holds a line of its column's title.
+    const int shortLine =
+        HorizontalMode ? std::max(diffHeight, timeHeight) : std::max({diffHeight, timeHeight, rowLine});
+    ShortRowHeight = std::max(shortLine + ExtraRowHeightShort, inRowLine);
     ColumnWidth = w + ExtraDataColumnWidth;
     HeaderBandHeight = std::max({HeaderColsHeight, titleLine, inBandLine});
 

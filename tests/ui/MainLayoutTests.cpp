@@ -536,6 +536,13 @@ TEST_P(LayoutGrid, EveryShownLabelIsInSightAndEveryRowThatFitsIsShown) {
     if (full) {
         ASSERT_GT(Form->ScrollExtent, 0);
     }
+    // A row holds its times and a line of the title that stands in it (vertically the split's,
+    // horizontally the column's), with its extra height, and is no higher.
+    const TLabel* inRow = c.horizontal ? ColumnHeader(n - 1) : RowHeader(0);
+    const int times = c.hideDiffRows ? std::max(Time(0, 0)->Height(), Diff(0, 0)->Height())
+                                     : Time(0, 0)->Height() + Diff(0, 0)->Height();
+    const int extra = c.hideDiffRows ? Form->ExtraRowHeightShort : Form->ExtraRowHeight;
+    EXPECT_LE(Form->RowStep(), std::max(times, TextHeight(inRow->Font(), "Agi")) + std::max(extra, 0));
     // The window lies within the screen, so its client area is all there.
     ASSERT_EQ(Form->ClientWidget()->width(), Form->ClientWidth());
     ASSERT_EQ(Form->ClientWidget()->height(), Form->ClientHeight());
