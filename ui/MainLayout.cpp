@@ -131,10 +131,11 @@ void TMainForm::MeasureCells() {
     // A row holds a line of its title, or the title would have no room at all.
     RowHeight = std::max(diffHeight + timeHeight + ExtraRowHeight, inRowLine);
     // A short row still shows its time and its title: it is never lower than either, or the rows
-    // would run into each other.
-    const int titleHeight = TextHeight(MakeFont(RowHeaderFontName, RowHeaderFontSize), "Agi");
-    ShortRowHeight =
-        std::max(std::max({diffHeight, timeHeight, titleHeight}) + ExtraRowHeightShort, inRowLine);
+    // would run into each other. Horizontally the splits' titles stand in the band, not in the
+    // lines, and a line holds a line of its column's title.
+    const int shortLine =
+        HorizontalMode ? std::max(diffHeight, timeHeight) : std::max({diffHeight, timeHeight, rowLine});
+    ShortRowHeight = std::max(shortLine + ExtraRowHeightShort, inRowLine);
     ColumnWidth = w + ExtraDataColumnWidth;
     HeaderBandHeight = std::max({HeaderColsHeight, titleLine, inBandLine});
 
@@ -142,26 +143,27 @@ void TMainForm::MeasureCells() {
         FitTitleHeights(rowLine, columnLine, titleLine);
 }
 
-// A title's label was made as high as the whole lines of its font that fitted the rows measured
-// before. It holds at least one line. In the header band it holds no more whole lines than the
-// band, or its text would run over the times below; every other height stays as it was made.
+// A title's label is as high as the whole lines of its font that fit its room (the header height
+// for the file's title, a row for the others), one line at least. In the header band it holds no
+// more whole lines than the band, or its text would run over the times below. The heights come
+// from this measurement alone, never from the one the labels were built with, so a font or an
+// option changed and changed back gives every title the height an open of the file gives it.
 void TMainForm::FitTitleHeights(int rowLine, int columnLine, int titleLine) {
-    auto fit = [](TLabel* label, int line, bool inBand, int band) {
+    const int band = HeaderBandHeight;
+    auto fit = [band](TLabel* label, int line, int room, bool inBand) {
         if (label == nullptr || line <= 0)
             return;
-        int height = label->Height();
-        if (inBand && height > band)
-            height = line * (band / line);
-        height = std::max(height, line);
+        const int height = WholeLines(line, inBand ? std::min(room, band) : room);
         if (height != label->Height())
             label->SetHeight(height);
     };
     FileDataClass& data = *SplitData;
-    fit(data.titleLabel, titleLine, true, HeaderBandHeight);
+    const int rowH = RowStep();
+    fit(data.titleLabel, titleLine, HeaderColsHeight, true);
     for (size_t c = 0; c < data.GetColumnCount(); ++c)
-        fit(data.GetColumnLabel(c), columnLine, !HorizontalMode, HeaderBandHeight);
+        fit(data.GetColumnLabel(c), columnLine, rowH, !HorizontalMode);
     for (size_t r = 0; r < data.GetRowCount(); ++r)
-        fit(data.GetRowLabel(r), rowLine, HorizontalMode, HeaderBandHeight);
+        fit(data.GetRowLabel(r), rowLine, rowH, HorizontalMode);
 }
 
 void TMainForm::LayoutWithoutFile() {
@@ -464,8 +466,8 @@ void TMainForm::PlaceTable() {
                 if (HorizontalMode) {
                     reach = std::max(reach, start + shift + header->Width());
                 } else {
-                    // A title's label may be taller than its lines (it keeps the height of the
-                    // rows it was built for): where the label crosses, only its lines count.
+                    // A title's label may be taller than its lines (it is as high as the lines
+                    // that fit its row): where the label crosses, only its lines count.
                     int titleEnd = start + header->Height();
                     if (titleEnd > timerEdge)
                         titleEnd = start + header->DrawnTextHeight();

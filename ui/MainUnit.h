@@ -271,6 +271,9 @@ public:
     // The element whose popup menu holds the clicked item (the control the menu opened on), or
     // the sender itself when it is an element.
     static TControl* PopupElement(TObject* Sender);
+    // The largest whole number of text lines of height h that fits in the given height, but one
+    // line at least: the height of a title's label.
+    static int WholeLines(int h, int height);
 
     // --- Layout and scrolling (MainLayout.cpp) ------------------------------------------------
     void UpdateLayout();

@@ -10,11 +10,12 @@
 #include "platform/forms/Menus.h"
 #include "platform/forms/Panel.h"
 #include "platform/runtime/Clock.h"
-#include "tests/ui/support/MainWindowFixture.h"
+#include "tests/ui/OptionsLookFixture.h"
 
 namespace {
 
-class Layout : public MainWindowTest {
+// With the setting dialogs, so that a test can change the look through the popups.
+class Layout : public PopupWindowTest {
 protected:
     TLabel* T() const { return Form->TimerLabel; }
     TLabel* D() const { return Form->TimerDiffLabel; }
@@ -136,7 +137,7 @@ TEST_F(Layout, TimerOnTheRightBelowTheTable) {
 // A row, its picture or a cell that would reach into the timer area is hidden where that area
 // lies beyond the table's far edge, so nothing of the table is drawn over the timer or the
 // attempt counters; where the far edge is the window's edge the window clips them, as before. A
-// title counts with the lines it draws: its label keeps the height of the rows it was built for.
+// title counts with the lines it draws: its label is as high as the lines that fit its row.
 struct FarEdgeCase {
     const char* name;
     bool horizontal;
@@ -261,6 +262,10 @@ struct GridCase {
     int lines = 3; // the table's comparison lines: 2 has no comparison, 1 also hides the best splits
     int rows = 20;
     bool longTitles = false;
+    // During the run, the font goes from its default to 24 through its popup and back; with the
+    // default fonts the difference rows are hidden and shown again from the Options menu. After
+    // each step every control must be where a fresh open with the same settings puts it.
+    bool bothWays = false;
 };
 
 // A timer so large that the limits its rows take (MaxWidth=600, MaxHeight=200) would leave room
@@ -288,7 +293,7 @@ std::string GridName(const GridCase& c) {
                        (c.hideDiffRows ? "_DiffsHidden" : "_Diffs") + (c.pictures ? "_Pictures" : "");
     if (c.font != GridFont::Default)
         name += std::string("_") + kGridFonts[static_cast<int>(c.font)].second + "Font" +
-                std::to_string(c.fontSize);
+                (c.fontSize > 0 ? std::to_string(c.fontSize) : "");
     if (c.hideCounters)
         name += "_CountersHidden";
     if (c.lines != 3)
@@ -297,6 +302,8 @@ std::string GridName(const GridCase& c) {
         name += "_Rows" + std::to_string(c.rows);
     if (c.longTitles)
         name += "_LongTitles";
+    if (c.bothWays)
+        name += "_BothWays";
     return name;
 }
 
@@ -368,10 +375,117 @@ std::vector<GridCase> SettingsGrid() {
                     grid.push_back(c);
                 }
         }
+    // Both ways, with titles that wrap: every font of the table to 24 and back, the difference
+    // rows hidden and shown again.
+    for (size_t s = 0; s < sides.size(); ++s) {
+        const Side& side = sides[s];
+        for (int f = 0; f <= static_cast<int>(GridFont::Differences); ++f) {
+            const auto font = static_cast<GridFont>(f);
+            // Hidden difference labels have no popup to click.
+            const bool hideDiffs = (s + f) % 2 == 1 && font != GridFont::Differences;
+            GridCase c{side.horizontal, side.left, side.top, 2, 2, hideDiffs, (s / 2 + f) % 2 == 1};
+            c.font = font;
+            c.longTitles = true;
+            c.bothWays = true;
+            grid.push_back(c);
+        }
+    }
     return grid;
 }
 
-class LayoutGrid : public Layout, public ::testing::WithParamInterface<GridCase> {};
+class LayoutGrid : public Layout, public ::testing::WithParamInterface<GridCase> {
+protected:
+    // Where every control of the window is, and whether it is shown, one line each.
+    std::vector<std::string> Places() const {
+        std::vector<std::string> places{"client area " + std::to_string(Form->ClientWidth()) + "x" +
+                                        std::to_string(Form->ClientHeight()) + ", scrolled " +
+                                        std::to_string(Form->ScrollOffset)};
+        auto add = [&](const std::string& name, const TControl* control) {
+            if (control == nullptr)
+                return;
+            places.push_back(name + " " + std::to_string(control->Left()) + "," +
+                             std::to_string(control->Top()) + " " + std::to_string(control->Width()) + "x" +
+                             std::to_string(control->Height()) + (control->Visible() ? "" : " hidden"));
+        };
+        add("timer", T());
+        add("status", D());
+        add("attempts", A());
+        add("session attempts", Form->SessionAttemptsLabel);
+        add("total attempts", Form->TotalAttemptsLabel);
+        const FileDataClass& data = *Form->SplitData;
+        add("title", data.titleLabel);
+        add("title picture", data.titleImage);
+        for (size_t col = 0; col < data.GetColumnCount(); ++col)
+            add("column " + std::to_string(col), ColumnHeader(col));
+        for (size_t r = 0; r < data.GetRowCount(); ++r) {
+            const std::string row = std::to_string(r);
+            add("row " + row, RowHeader(r));
+            add("row picture " + row, data.GetRowImage(r));
+            for (size_t col = 0; col < data.GetColumnCount(); ++col) {
+                add("time " + row + "," + std::to_string(col), Time(r, col));
+                add("difference " + row + "," + std::to_string(col), Diff(r, col));
+            }
+        }
+        return places;
+    }
+
+    // After the step, every control is where the program, started again with the settings the
+    // step saved, puts it when it opens the file and runs to the same split; the steps go on in
+    // that window.
+    void SameAsAFreshOpen(const std::string& step, const std::string& file) {
+        const std::vector<std::string> changed = Places();
+        const size_t split = Form->SplitData->GetCurrentSplit();
+        DeleteForms();
+        StartWindow();
+        LoadTable(file);
+        SplitRows(static_cast<int>(split));
+        Form->CentreOnRow(split);
+        const std::vector<std::string> fresh = Places();
+        ASSERT_EQ(changed.size(), fresh.size()) << step;
+        std::string differences;
+        int count = 0;
+        for (size_t i = 0; i < fresh.size(); ++i)
+            if (changed[i] != fresh[i] && ++count <= 6)
+                differences += "\n  " + changed[i] + ", opened afresh " + fresh[i];
+        EXPECT_EQ(count, 0) << step << differences;
+    }
+
+    void GoBothWays(const GridCase& c, const std::string& file) {
+        if (c.font == GridFont::Default) {
+            for (const char* step : {"difference rows toggled", "difference rows toggled back"}) {
+                Form->HideDifferenceRowsMenuItem->Click();
+                SameAsAFreshOpen(step, file);
+            }
+            return;
+        }
+        std::string before;
+        for (const bool raise : {true, false}) {
+            // The row in progress is in sight.
+            const size_t r = Form->SplitData->GetCurrentSplit();
+            const std::pair<TControl*, const char*> popup[] = {
+                {nullptr, ""},
+                {Form->SplitData->titleLabel, "Change Font/Color"},
+                {ColumnHeader(1), "Change Header Font/Color"},
+                {RowHeader(r), "Change Header Font/Color"},
+                {Time(r, 1), "Change Font/Color"},
+                {Diff(r, 1), "Change Font/Color"},
+            };
+            const auto& [element, caption] = popup[static_cast<int>(c.font)];
+            TMenuItem* item = FindItem(OpenPopup(element), caption);
+            ASSERT_NE(item, nullptr) << caption;
+            DialogSeen seen;
+            {
+                ScopedModalHandler user(User({std::nullopt, raise ? "24" : before}, seen));
+                item->Click();
+            }
+            ASSERT_EQ(seen.shows, 1);
+            ASSERT_GE(seen.texts.size(), 2u);
+            if (raise)
+                before = seen.texts[1];
+            SameAsAFreshOpen(raise ? "font raised to 24" : "font lowered to " + before, file);
+        }
+    }
+};
 
 TEST_P(LayoutGrid, EveryShownLabelIsInSightAndEveryRowThatFitsIsShown) {
     const GridCase& c = GetParam();
@@ -389,7 +503,7 @@ TEST_P(LayoutGrid, EveryShownLabelIsInSightAndEveryRowThatFitsIsShown) {
                                       "HideAttemptCounters=" + yn(c.hideCounters),
                                       "HideBestSplits=" + yn(c.lines == 1),
                                       "[Layout]"};
-    if (c.font != GridFont::Default)
+    if (c.font != GridFont::Default && c.fontSize > 0)
         settings.push_back(std::string(kGridFonts[static_cast<int>(c.font)].first) + "=" +
                            std::to_string(c.fontSize));
     WriteSettings(settings);
@@ -412,15 +526,23 @@ TEST_P(LayoutGrid, EveryShownLabelIsInSightAndEveryRowThatFitsIsShown) {
     std::vector<std::string> comparisons;
     if (comparison)
         comparisons.push_back(c.longTitles ? "Personal Best of the whole season so far" : "Personal Best");
-    LoadTable(WriteSplitFile(
+    const std::string file = WriteSplitFile(
         "run.txt", c.longTitles ? "Harbour Sprint from the docks to the lighthouse" : "Harbour Sprint",
-        comparisons, rows, c.pictures ? "title.bmp" : ""));
+        comparisons, rows, c.pictures ? "title.bmp" : "");
+    LoadTable(file);
     FileDataClass& data = *Form->SplitData;
     const size_t n = data.GetColumnCount();
     const bool full = c.rows == 20;
     if (full) {
         ASSERT_GT(Form->ScrollExtent, 0);
     }
+    // A row holds its times and a line of the title that stands in it (vertically the split's,
+    // horizontally the column's), with its extra height, and is no higher.
+    const TLabel* inRow = c.horizontal ? ColumnHeader(n - 1) : RowHeader(0);
+    const int times = c.hideDiffRows ? std::max(Time(0, 0)->Height(), Diff(0, 0)->Height())
+                                     : Time(0, 0)->Height() + Diff(0, 0)->Height();
+    const int extra = c.hideDiffRows ? Form->ExtraRowHeightShort : Form->ExtraRowHeight;
+    EXPECT_LE(Form->RowStep(), std::max(times, TextHeight(inRow->Font(), "Agi")) + std::max(extra, 0));
     // The window lies within the screen, so its client area is all there.
     ASSERT_EQ(Form->ClientWidget()->width(), Form->ClientWidth());
     ASSERT_EQ(Form->ClientWidget()->height(), Form->ClientHeight());
@@ -581,6 +703,8 @@ TEST_P(LayoutGrid, EveryShownLabelIsInSightAndEveryRowThatFitsIsShown) {
     check("running, at the start");
     Wheel(-120 * 100);
     check("running, at the end");
+    if (c.bothWays)
+        GoBothWays(c, file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, LayoutGrid, ::testing::ValuesIn(SettingsGrid()),
