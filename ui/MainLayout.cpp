@@ -213,6 +213,11 @@ void TMainForm::LayoutWithFile() {
     const int band = HeaderBandHeight;
     const int visibleColumns = VisibleColumnCount();
     const int visibleRows = VisibleRowCount();
+    // The screen the window lies on before this layout sizes it, the one MoveBackOntoScreen keeps
+    // it on: a limit kept from a larger monitor stops at it, so that the table scrolls instead of
+    // running off the screen with the timer area.
+    const TRect screen = ScreenArea();
+    auto onScreen = [](int limit, int room) { return room > 0 ? std::min(limit, room) : limit; };
     // The counts size their labels to their texts; the counters take the width of the widest.
     UpdateAttemptTexts();
     const int attemptsWidth = std::max({A->Width(), S->Width(), N->Width()});
@@ -231,7 +236,8 @@ void TMainForm::LayoutWithFile() {
         TableHeight = visibleRows * rowH + 5;
         const int d = TimerAreaHeight + band + TableHeight + FooterHeight + frameH + 5;
         // However low the limit, the window holds the timer area, the header band and a row.
-        const int limit = std::max(MaxHeight, d - TableHeight + std::min(TableHeight, rowH + 5));
+        const int limit = std::max(onScreen(MaxHeight, screen.Bottom - screen.Top),
+                                   d - TableHeight + std::min(TableHeight, rowH + 5));
         if (d > limit) {
             TableHeight -= d - limit;
             ScrollExtent = d - limit;
@@ -274,7 +280,8 @@ void TMainForm::LayoutWithFile() {
         const int d = std::max(besideTable + TableWidth, 185);
         // However narrow the limit, the window holds the timer area, the header column and a split.
         const int split = ColumnWidth + (images ? ImageSize : 0) + std::max(ExtraDataColumnWidth, 2);
-        const int limit = std::max(MaxWidth, besideTable + std::min(TableWidth, split));
+        const int limit = std::max(onScreen(MaxWidth, screen.Right - screen.Left),
+                                   besideTable + std::min(TableWidth, split));
         int W;
         if (d > limit) {
             TableWidth -= d - limit;

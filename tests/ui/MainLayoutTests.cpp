@@ -244,6 +244,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TableFarEdge, ::testing::ValuesIn(kFarEdgeCase
 // timer area and of every other label and picture, and every row that fits is shown: ready and
 // during a run, at the table's start and at its end. Where the table runs on to the window's
 // edge, the window clips a row that crosses it, except at the table's end, which is in sight.
+// Limits kept from a monitor larger than the offscreen screen stop at the screen: the timer area
+// stays in sight, and the wheel reaches the last row.
 // Each settings row builds one window.
 enum class GridFont { Default, Title, ColumnHeader, RowHeader, Times, Differences, Status, Attempts, Timer };
 
@@ -261,6 +263,7 @@ struct GridCase {
     int lines = 3; // the table's comparison lines: 2 has no comparison, 1 also hides the best splits
     int rows = 20;
     bool longTitles = false;
+    bool pastTheScreen = false; // MaxWidth and MaxHeight larger than the screen
 };
 
 // A timer so large that the limits its rows take (MaxWidth=600, MaxHeight=200) would leave room
@@ -297,6 +300,8 @@ std::string GridName(const GridCase& c) {
         name += "_Rows" + std::to_string(c.rows);
     if (c.longTitles)
         name += "_LongTitles";
+    if (c.pastTheScreen)
+        name += "_LimitsPastTheScreen";
     return name;
 }
 
@@ -367,6 +372,11 @@ std::vector<GridCase> SettingsGrid() {
                     c.longTitles = true;
                     grid.push_back(c);
                 }
+            // Enough rows to pass the screen, short ones too, by more than half of it.
+            GridCase c{side.horizontal, side.left, side.top, 60, 2, hideDiffs, hideDiffs};
+            c.rows = hideDiffs && !side.horizontal ? 120 : 60;
+            c.pastTheScreen = true;
+            grid.push_back(c);
         }
     return grid;
 }
@@ -378,8 +388,12 @@ TEST_P(LayoutGrid, EveryShownLabelIsInSightAndEveryRowThatFitsIsShown) {
     auto yn = [](bool on) { return std::string(on ? "Y" : "N"); };
     const bool hugeTimer = c.font == GridFont::Timer && c.fontSize == kHugeTimer;
     std::vector<std::string> settings{"[Window]",
-                                      hugeTimer ? "MaxHeight=200" : "MaxHeight=300",
-                                      hugeTimer ? "MaxWidth=600" : "MaxWidth=700",
+                                      c.pastTheScreen ? "MaxHeight=1600"
+                                      : hugeTimer     ? "MaxHeight=200"
+                                                      : "MaxHeight=300",
+                                      c.pastTheScreen ? "MaxWidth=1600"
+                                      : hugeTimer     ? "MaxWidth=600"
+                                                      : "MaxWidth=700",
                                       "HorizontalMode=" + yn(c.horizontal),
                                       "TimerOnLeft=" + yn(c.timerOnLeft),
                                       "TimerOnTop=" + yn(c.timerOnTop),
@@ -417,7 +431,7 @@ TEST_P(LayoutGrid, EveryShownLabelIsInSightAndEveryRowThatFitsIsShown) {
         comparisons, rows, c.pictures ? "title.bmp" : ""));
     FileDataClass& data = *Form->SplitData;
     const size_t n = data.GetColumnCount();
-    const bool full = c.rows == 20;
+    const bool full = c.rows >= 20;
     if (full) {
         ASSERT_GT(Form->ScrollExtent, 0);
     }
@@ -567,11 +581,20 @@ TEST_P(LayoutGrid, EveryShownLabelIsInSightAndEveryRowThatFitsIsShown) {
         }
     };
 
+    // At the table's end its last row is in sight.
+    auto lastRowShown = [&] {
+        const size_t last = m - 1;
+        EXPECT_TRUE(RowHeader(last)->Visible());
+        for (const TLabel* label : {RowHeader(last), Time(last, n - 1)})
+            EXPECT_TRUE(inside(whole(label), false)) << label->Caption();
+    };
+
     check("ready, at the start");
     Wheel(-120 * 100);
     ASSERT_EQ(Form->ScrollOffset, Form->ScrollExtent);
     check("ready, at the end");
-    SplitRows(full ? 9 : c.rows - 1);
+    lastRowShown();
+    SplitRows(full ? c.rows / 2 - 1 : c.rows - 1);
     Form->CentreOnRow(data.GetCurrentSplit());
     if (full) {
         ASSERT_GT(Form->ScrollOffset, 0);
@@ -581,6 +604,7 @@ TEST_P(LayoutGrid, EveryShownLabelIsInSightAndEveryRowThatFitsIsShown) {
     check("running, at the start");
     Wheel(-120 * 100);
     check("running, at the end");
+    lastRowShown();
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, LayoutGrid, ::testing::ValuesIn(SettingsGrid()),
