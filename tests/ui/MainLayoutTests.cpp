@@ -245,7 +245,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TableFarEdge, ::testing::ValuesIn(kFarEdgeCase
 // during a run, at the table's start and at its end. Where the table runs on to the window's
 // edge, the window clips a row that crosses it, except at the table's end, which is in sight.
 // Limits kept from a monitor larger than the offscreen screen stop at the screen: the timer area
-// stays in sight, and the wheel reaches the last row.
+// stays in sight, and the wheel reaches the last row. The status line holds its widest text at
+// each font: ready, running, paused with a difference as long as the run, done and a new best.
 // Each settings row builds one window.
 enum class GridFont { Default, Title, ColumnHeader, RowHeader, Times, Differences, Status, Attempts, Timer };
 
@@ -483,7 +484,7 @@ TEST_P(LayoutGrid, EveryShownLabelIsInSightAndEveryRowThatFitsIsShown) {
     const bool timerBeyond = c.horizontal ? !c.timerOnLeft : !c.timerOnTop;
     auto columnShown = [&](size_t col) { return !(col == 0 && c.lines == 1); };
     auto timerEdge = [&] {
-        int edge = T()->Left();
+        int edge = std::min(T()->Left(), D()->Left());
         if (A()->Visible())
             edge = std::min(edge, A()->Left());
         return edge;
@@ -502,6 +503,10 @@ TEST_P(LayoutGrid, EveryShownLabelIsInSightAndEveryRowThatFitsIsShown) {
         for (const TLabel* label : {T(), D(), A(), Form->SessionAttemptsLabel, Form->TotalAttemptsLabel}) {
             EXPECT_EQ(label->Visible(), (label == T() || label == D()) || !c.hideCounters)
                 << label->Caption();
+            // Right-justified, a text wider than its label loses its start.
+            if (label == T() || label == D()) {
+                EXPECT_GE(label->Width(), TextWidth(label->Font(), label->Caption())) << label->Caption();
+            }
             if (label->Visible()) {
                 EXPECT_TRUE(inside(whole(label), false)) << label->Caption();
                 EXPECT_GT(label->Height(), 0) << label->Caption();
@@ -605,6 +610,26 @@ TEST_P(LayoutGrid, EveryShownLabelIsInSightAndEveryRowThatFitsIsShown) {
     Wheel(-120 * 100);
     check("running, at the end");
     lastRowShown();
+
+    if (c.font != GridFont::Status)
+        return;
+    // A difference of some 99 hours, the longest a run that the timer shows can have.
+    rt::AdvanceTestClocks(99LL * 3600 * 1'000'000);
+    data.PauseRun();
+    Form->DisplayTimerTimer(nullptr);
+    ASSERT_EQ(D()->Caption().rfind("Paused  +98:", 0), 0u) << D()->Caption();
+    check("paused, a difference as long as the run");
+    data.ResumeRun();
+    while (!data.IsRunComplete())
+        data.MakeSplit("", {});
+    Form->DisplayTimerTimer(nullptr);
+    ASSERT_EQ(D()->Caption(), "Done!");
+    check("done");
+    data.ResetRun();
+    SplitRows(c.rows);
+    Form->DisplayTimerTimer(nullptr);
+    ASSERT_EQ(D()->Caption(), "New Best!");
+    check("a new best");
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, LayoutGrid, ::testing::ValuesIn(SettingsGrid()),
