@@ -595,6 +595,11 @@ TEST_P(LayoutGrid, EveryShownLabelIsInSightAndEveryRowThatFitsIsShown) {
     };
 
     check("ready, at the start");
+    if (c.pastTheScreen) {
+        // The screen limits this layout only: the settings stay as the user set them.
+        EXPECT_EQ(Form->MaxWidth, 1600);
+        EXPECT_EQ(Form->MaxHeight, 1600);
+    }
     Wheel(-120 * 100);
     ASSERT_EQ(Form->ScrollOffset, Form->ScrollExtent);
     check("ready, at the end");
