@@ -10,6 +10,10 @@
 #include "platform/forms/MediaPlayer.h"
 #include "platform/runtime/TextFile.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 const std::string kDashes = "---";
@@ -19,6 +23,21 @@ void SetLabel(TLabel* label, const std::string& text, TColor color) {
         return;
     label->SetCaption(text);
     label->Font().SetColor(color);
+}
+
+// The status line of a paused run: the paused text, two blanks and the difference.
+std::string PausedLine(const std::string& paused, const std::string& diffText) {
+    return paused + "  " + diffText;
+}
+
+// A difference as long as a run that the timer shows (under 100 hours), in the difference format,
+// every digit a nought as in the timer's own measure.
+std::string LongestDifference(bool negative, char mode) {
+    std::string text = FormatTime(negative ? -35999999 : 35999999, true, true, mode);
+    for (char& c : text)
+        if (c >= '0' && c <= '9')
+            c = '0';
+    return text;
 }
 
 } // namespace
@@ -71,7 +90,8 @@ void TMainForm::DisplayTimerTimer(TObject* /*Sender*/) {
             diffText = FormatTime(diff, true, true, TimerDiffTimeFormatMode);
         }
         const TColor statusColor = HexToColor(data.GetDiffColor(diff), UseBGRFormat);
-        SetLabel(TimerDiffLabel, running ? diffText : TimerDiffStatusPaused + "  " + diffText, statusColor);
+        SetLabel(TimerDiffLabel, running ? diffText : PausedLine(TimerDiffStatusPaused, diffText),
+                 statusColor);
 
         // A run restored from a state file has the times of its passed rows but no pass times:
         // the previous row's own time is where the split in progress began.
@@ -102,6 +122,23 @@ void TMainForm::DisplayTimerTimer(TObject* /*Sender*/) {
     SoundPlayer->Open();
     SoundPlayer->SetNotify(true);
     SoundPlayer->Play();
+}
+
+int TMainForm::StatusLineWidth() const {
+    std::vector<std::string> texts{TimerDiffStatusReady, TimerDiffStatusPaused};
+    if (SplitData && SplitData->HasFile()) {
+        texts.push_back(TimerDiffStatusNewBest);
+        texts.push_back(TimerDiffStatusDone);
+        for (const bool negative : {false, true}) {
+            const std::string diffText = LongestDifference(negative, TimerDiffTimeFormatMode);
+            texts.push_back(diffText);
+            texts.push_back(PausedLine(TimerDiffStatusPaused, diffText));
+        }
+    }
+    int width = 0;
+    for (const std::string& text : texts)
+        width = std::max(width, TextWidth(TimerDiffLabel->Font(), text));
+    return width;
 }
 
 void TMainForm::FillTable() {

@@ -28,6 +28,10 @@ int WholeSteps(int offset, int step) {
 
 } // namespace
 
+int TMainForm::TimerBlockWidth() const {
+    return std::max(TimerLabel->Width(), TimerDiffLabel->Width());
+}
+
 int TMainForm::RowStep() const {
     return HideDiffRows ? ShortRowHeight : RowHeight;
 }
@@ -76,6 +80,8 @@ void TMainForm::MeasureCells() {
     TLabel* N = TotalAttemptsLabel;
     TimerAreaHeight =
         std::max(T->Height() + D->Height(), A->Height() + S->Height() + N->Height()) + TimerAreaExtraHeight;
+    // The status line holds the widest text it can show, or takes the timer's width.
+    D->SetWidth(std::max(T->Width(), StatusLineWidth()));
 
     // Every cell has the same fonts, so the sizes are measured once and given to every label.
     const TFont timesFont = MakeFont(SplitTimesFontName, SplitTimesFontSize);
@@ -180,12 +186,13 @@ void TMainForm::LayoutWithoutFile() {
 
     const int frameW = Width() - ClientWidth();
     const int frameH = Height() - ClientHeight();
-    SetWidth(std::max(130, T->Width() + frameW + 5) + FooterWidth);
+    const int timerWidth = TimerBlockWidth();
+    SetWidth(std::max(130, timerWidth + frameW + 5) + FooterWidth);
     SetHeight(TimerAreaHeight + FooterHeight + frameH);
 
-    T->SetLeft(0);
+    T->SetLeft(timerWidth - T->Width());
     T->SetTop(2);
-    D->SetLeft(T->Left());
+    D->SetLeft(T->Left() + T->Width() - D->Width());
     D->SetTop(T->Top() + T->Height());
 
     DisplayTimerTimer(nullptr);
@@ -215,6 +222,13 @@ void TMainForm::LayoutWithFile() {
     const int band = HeaderBandHeight;
     const int visibleColumns = VisibleColumnCount();
     const int visibleRows = VisibleRowCount();
+    // The timer and the status line below it end at one right edge.
+    const int timerWidth = TimerBlockWidth();
+    // The screen the window lies on before this layout sizes it, the one MoveBackOntoScreen keeps
+    // it on: a limit kept from a larger monitor stops at it, so that the table scrolls instead of
+    // running off the screen with the timer area.
+    const TRect screen = ScreenArea();
+    auto onScreen = [](int limit, int room) { return room > 0 ? std::min(limit, room) : limit; };
     // The counts size their labels to their texts; the counters take the width of the widest.
     UpdateAttemptTexts();
     const int attemptsWidth = std::max({A->Width(), S->Width(), N->Width()});
@@ -223,7 +237,7 @@ void TMainForm::LayoutWithFile() {
         TableWidth = visibleColumns * ColumnWidth + HeaderColumnWidth + ExtraDataColumnWidth;
         if (images)
             TableWidth += ImageSize;
-        int w1 = T->Width() + FooterWidth + frameW + 5;
+        int w1 = timerWidth + FooterWidth + frameW + 5;
         if (!HideAttemptCounters)
             w1 = attemptsWidth + w1 + 15;
         const int w2 = TableWidth + FooterWidth + frameW + 5;
@@ -233,7 +247,8 @@ void TMainForm::LayoutWithFile() {
         TableHeight = visibleRows * rowH + 5;
         const int d = TimerAreaHeight + band + TableHeight + FooterHeight + frameH + 5;
         // However low the limit, the window holds the timer area, the header band and a row.
-        const int limit = std::max(MaxHeight, d - TableHeight + std::min(TableHeight, rowH + 5));
+        const int limit = std::max(onScreen(MaxHeight, screen.Bottom - screen.Top),
+                                   d - TableHeight + std::min(TableHeight, rowH + 5));
         if (d > limit) {
             TableHeight -= d - limit;
             ScrollExtent = d - limit;
@@ -245,12 +260,12 @@ void TMainForm::LayoutWithFile() {
         ScrollOffset = 0;
 
         if (TimerOnLeft) {
-            T->SetLeft(0);
+            T->SetLeft(timerWidth - T->Width());
             A->SetLeft(W - attemptsWidth - 10);
         } else {
             A->SetLeft(3);
             // A timer wider than the table is the window's width: it starts at its left edge.
-            T->SetLeft(std::max(0, W - T->Width() - 10));
+            T->SetLeft(std::max(0, W - timerWidth - 10) + timerWidth - T->Width());
         }
         if (TimerOnTop) {
             T->SetTop(2);
@@ -270,13 +285,14 @@ void TMainForm::LayoutWithFile() {
             TableWidth += visibleRows * ImageSize;
         // Beside the table stand the timer area, as wide as the timer or the counters below it,
         // and the header column, which with pictures holds the file title after its picture.
-        TimerAreaWidth = HideAttemptCounters ? T->Width() : std::max(T->Width(), attemptsWidth);
+        TimerAreaWidth = HideAttemptCounters ? timerWidth : std::max(timerWidth, attemptsWidth);
         const int headerWidth = HeaderColumnWidth + (images ? ImageSize : 0);
         const int besideTable = TimerAreaWidth + headerWidth + FooterWidth + frameW + 10;
         const int d = std::max(besideTable + TableWidth, 185);
         // However narrow the limit, the window holds the timer area, the header column and a split.
         const int split = ColumnWidth + (images ? ImageSize : 0) + std::max(ExtraDataColumnWidth, 2);
-        const int limit = std::max(MaxWidth, besideTable + std::min(TableWidth, split));
+        const int limit = std::max(onScreen(MaxWidth, screen.Right - screen.Left),
+                                   besideTable + std::min(TableWidth, split));
         int W;
         if (d > limit) {
             TableWidth -= d - limit;
@@ -299,9 +315,9 @@ void TMainForm::LayoutWithFile() {
         SetHeight(std::max(h, TableHeight + frameH));
 
         if (TimerOnLeft) {
-            T->SetLeft(0);
+            T->SetLeft(timerWidth - T->Width());
             // The counters end where the timer ends, unless they are the wider.
-            A->SetLeft(std::max(0, T->Width() - attemptsWidth));
+            A->SetLeft(std::max(0, timerWidth - attemptsWidth));
             TableLeft = TimerAreaWidth + headerWidth + 10;
         } else {
             T->SetLeft(W - T->Width() - 10);
@@ -325,7 +341,7 @@ void TMainForm::LayoutWithFile() {
     }
 
     D->SetTop(T->Top() + T->Height());
-    D->SetLeft(T->Left());
+    D->SetLeft(T->Left() + T->Width() - D->Width());
     S->SetTop(A->Top() + A->Height());
     S->SetLeft(A->Left());
     N->SetTop(S->Top() + S->Height());
@@ -402,7 +418,7 @@ void TMainForm::PlaceTable() {
     // start are. A row that ends short of them is shown, also where it passes the table's far
     // edge. Where the far edge is the window's edge, the window clips the rows.
     const bool timerBeyond = HorizontalMode ? !TimerOnLeft : !TimerOnTop;
-    int timerEdge = HorizontalMode ? TimerLabel->Left() : TimerLabel->Top();
+    int timerEdge = HorizontalMode ? std::min(TimerLabel->Left(), TimerDiffLabel->Left()) : TimerLabel->Top();
     if (!HideAttemptCounters && AttemptCounterLabel != nullptr)
         timerEdge =
             std::min(timerEdge, HorizontalMode ? AttemptCounterLabel->Left() : AttemptCounterLabel->Top());

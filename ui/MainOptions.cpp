@@ -275,7 +275,8 @@ void TMainForm::TimerDiffStatusMenuClick(TObject* /*Sender*/) {
     Settings->SetString("Layout", "TimerDiffStatusNewBest", TimerDiffStatusNewBest);
     Settings->SetString("Layout", "TimerDiffStatusDone", TimerDiffStatusDone);
     Settings->Save();
-    DisplayTimerTimer(nullptr);
+    // The status line is as wide as its texts; the layout shows them.
+    UpdateLayout();
 }
 
 void TMainForm::TimerDiffZeroSmallMenuClick(TObject* /*Sender*/) {

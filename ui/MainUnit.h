@@ -287,11 +287,16 @@ public:
     int VisibleColumnCount() const;
     int VisibleRowCount() const;
     int RowStep() const; // ShortRowHeight with the difference rows hidden, else RowHeight
+    // The timer over its status line, as wide as the wider of the two.
+    int TimerBlockWidth() const;
 
     // --- Display tick and table fill (MainDisplay.cpp) -----------------------------------------
     void DisplayTimerTimer(TObject* Sender);
     void FillTable();
     void UpdateAttemptTexts();
+    // The widest text the status line shows in its font: the status texts, and a difference as
+    // long as a run (alone, and after the paused text), once a split file is open.
+    int StatusLineWidth() const;
 
     // --- Commands (MainCommands.cpp) -------------------------------------------------------------
     bool AcknowledgeAlarm();

@@ -558,6 +558,14 @@ void TForm::MoveBackOntoScreen(const TRect& before) {
     }
 }
 
+TRect TForm::ScreenArea() const {
+    const std::vector<QRect> areas = ScreenAreas();
+    if (areas.empty())
+        return TRect{};
+    const QRect area = NearestScreen(areas, WindowRectAt(window_->x(), window_->y()));
+    return TRect{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+}
+
 void TForm::PlaceBeside(int left, int top) {
     placedBeside_ = true;
     placedLeft_ = left;

@@ -98,6 +98,9 @@ public:
     // where it fits, else its top-left corner at the screen's. A window that lay partly off every
     // screen stays where the runner put it, and so does one that did not grow.
     void MoveBackOntoScreen(const TRect& before);
+    // The usable area of the screen the window lies on (the one that holds most of it, else the
+    // nearest): the most room a window can have there, frame included. Empty without screens.
+    TRect ScreenArea() const;
 
     // Puts a dialog's top-left corner at left, top, beside a window or control of the program.
     // Once shown, and whenever the program sizes it while shown (a dialog may size itself as it

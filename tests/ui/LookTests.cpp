@@ -111,6 +111,9 @@ TEST_F(LookWindow, AnEmptyFontNameLeavesTheTimerFaceAsItWas) {
 
 TEST_F(LookWindow, ANewDiffFontTakesTheTimersWidthAndTheHeightOfItsLine) {
     Start(kSettings);
+    const QRect fresh(Form->TimerDiffLabel->Left(), Form->TimerDiffLabel->Top(),
+                      Form->TimerDiffLabel->Width(), Form->TimerDiffLabel->Height());
+    const int freshWidth = Form->Width();
     DialogSeen seen;
     {
         ScopedModalHandler user(User({{"Liberation Mono"}, {"14"}}, seen));
@@ -124,6 +127,22 @@ TEST_F(LookWindow, ANewDiffFontTakesTheTimersWidthAndTheHeightOfItsLine) {
     EXPECT_EQ(diff->Width(), Form->TimerLabel->Width());
     EXPECT_EQ(SavedSettings().GetString("Layout", "TimerDiffFontName", "?"), "Liberation Mono");
     EXPECT_EQ(SavedSettings().GetString("Layout", "TimerDiffFontSize", "?"), "14");
+
+    // So large that its texts pass the timer's width, the line grows to hold them; lowered again,
+    // it and the window are as a fresh start makes them.
+    {
+        ScopedModalHandler user(User({{"Arial"}, {"40"}}, seen));
+        Form->TimerDiffFontMenuClick(nullptr);
+    }
+    EXPECT_GE(diff->Width(), TextWidth(diff->Font(), "Paused"));
+    EXPECT_GT(diff->Width(), Form->TimerLabel->Width());
+    EXPECT_LE(diff->Left() + diff->Width(), Form->ClientWidth());
+    {
+        ScopedModalHandler user(User({{"Arial"}, {"8"}}, seen));
+        Form->TimerDiffFontMenuClick(nullptr);
+    }
+    EXPECT_EQ(QRect(diff->Left(), diff->Top(), diff->Width(), diff->Height()), fresh);
+    EXPECT_EQ(Form->Width(), freshWidth);
 }
 
 struct SizeCase {

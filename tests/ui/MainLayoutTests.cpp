@@ -245,6 +245,9 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TableFarEdge, ::testing::ValuesIn(kFarEdgeCase
 // timer area and of every other label and picture, and every row that fits is shown: ready and
 // during a run, at the table's start and at its end. Where the table runs on to the window's
 // edge, the window clips a row that crosses it, except at the table's end, which is in sight.
+// Limits kept from a monitor larger than the offscreen screen stop at the screen: the timer area
+// stays in sight, and the wheel reaches the last row. The status line holds its widest text at
+// each font: ready, running, paused with a difference as long as the run, done and a new best.
 // Each settings row builds one window.
 enum class GridFont { Default, Title, ColumnHeader, RowHeader, Times, Differences, Status, Attempts, Timer };
 
@@ -266,6 +269,7 @@ struct GridCase {
     // default fonts the difference rows are hidden and shown again from the Options menu. After
     // each step every control must be where a fresh open with the same settings puts it.
     bool bothWays = false;
+    bool pastTheScreen = false; // MaxWidth and MaxHeight larger than the screen
 };
 
 // A timer so large that the limits its rows take (MaxWidth=600, MaxHeight=200) would leave room
@@ -304,6 +308,8 @@ std::string GridName(const GridCase& c) {
         name += "_LongTitles";
     if (c.bothWays)
         name += "_BothWays";
+    if (c.pastTheScreen)
+        name += "_LimitsPastTheScreen";
     return name;
 }
 
@@ -374,6 +380,11 @@ std::vector<GridCase> SettingsGrid() {
                     c.longTitles = true;
                     grid.push_back(c);
                 }
+            // Enough rows to pass the screen, short ones too, by more than half of it.
+            GridCase c{side.horizontal, side.left, side.top, 60, 2, hideDiffs, hideDiffs};
+            c.rows = hideDiffs && !side.horizontal ? 120 : 60;
+            c.pastTheScreen = true;
+            grid.push_back(c);
         }
     // Both ways, with titles that wrap: every font of the table to 24 and back, the difference
     // rows hidden and shown again.
@@ -492,8 +503,12 @@ TEST_P(LayoutGrid, EveryShownLabelIsInSightAndEveryRowThatFitsIsShown) {
     auto yn = [](bool on) { return std::string(on ? "Y" : "N"); };
     const bool hugeTimer = c.font == GridFont::Timer && c.fontSize == kHugeTimer;
     std::vector<std::string> settings{"[Window]",
-                                      hugeTimer ? "MaxHeight=200" : "MaxHeight=300",
-                                      hugeTimer ? "MaxWidth=600" : "MaxWidth=700",
+                                      c.pastTheScreen ? "MaxHeight=1600"
+                                      : hugeTimer     ? "MaxHeight=200"
+                                                      : "MaxHeight=300",
+                                      c.pastTheScreen ? "MaxWidth=1600"
+                                      : hugeTimer     ? "MaxWidth=600"
+                                                      : "MaxWidth=700",
                                       "HorizontalMode=" + yn(c.horizontal),
                                       "TimerOnLeft=" + yn(c.timerOnLeft),
                                       "TimerOnTop=" + yn(c.timerOnTop),
@@ -532,7 +547,7 @@ TEST_P(LayoutGrid, EveryShownLabelIsInSightAndEveryRowThatFitsIsShown) {
     LoadTable(file);
     FileDataClass& data = *Form->SplitData;
     const size_t n = data.GetColumnCount();
-    const bool full = c.rows == 20;
+    const bool full = c.rows >= 20;
     if (full) {
         ASSERT_GT(Form->ScrollExtent, 0);
     }
@@ -591,7 +606,7 @@ TEST_P(LayoutGrid, EveryShownLabelIsInSightAndEveryRowThatFitsIsShown) {
     const bool timerBeyond = c.horizontal ? !c.timerOnLeft : !c.timerOnTop;
     auto columnShown = [&](size_t col) { return !(col == 0 && c.lines == 1); };
     auto timerEdge = [&] {
-        int edge = T()->Left();
+        int edge = std::min(T()->Left(), D()->Left());
         if (A()->Visible())
             edge = std::min(edge, A()->Left());
         return edge;
@@ -610,6 +625,10 @@ TEST_P(LayoutGrid, EveryShownLabelIsInSightAndEveryRowThatFitsIsShown) {
         for (const TLabel* label : {T(), D(), A(), Form->SessionAttemptsLabel, Form->TotalAttemptsLabel}) {
             EXPECT_EQ(label->Visible(), (label == T() || label == D()) || !c.hideCounters)
                 << label->Caption();
+            // Right-justified, a text wider than its label loses its start.
+            if (label == T() || label == D()) {
+                EXPECT_GE(label->Width(), TextWidth(label->Font(), label->Caption())) << label->Caption();
+            }
             if (label->Visible()) {
                 EXPECT_TRUE(inside(whole(label), false)) << label->Caption();
                 EXPECT_GT(label->Height(), 0) << label->Caption();
@@ -689,11 +708,25 @@ TEST_P(LayoutGrid, EveryShownLabelIsInSightAndEveryRowThatFitsIsShown) {
         }
     };
 
+    // At the table's end its last row is in sight.
+    auto lastRowShown = [&] {
+        const size_t last = m - 1;
+        EXPECT_TRUE(RowHeader(last)->Visible());
+        for (const TLabel* label : {RowHeader(last), Time(last, n - 1)})
+            EXPECT_TRUE(inside(whole(label), false)) << label->Caption();
+    };
+
     check("ready, at the start");
+    if (c.pastTheScreen) {
+        // The screen limits this layout only: the settings stay as the user set them.
+        EXPECT_EQ(Form->MaxWidth, 1600);
+        EXPECT_EQ(Form->MaxHeight, 1600);
+    }
     Wheel(-120 * 100);
     ASSERT_EQ(Form->ScrollOffset, Form->ScrollExtent);
     check("ready, at the end");
-    SplitRows(full ? 9 : c.rows - 1);
+    lastRowShown();
+    SplitRows(full ? c.rows / 2 - 1 : c.rows - 1);
     Form->CentreOnRow(data.GetCurrentSplit());
     if (full) {
         ASSERT_GT(Form->ScrollOffset, 0);
@@ -703,8 +736,31 @@ TEST_P(LayoutGrid, EveryShownLabelIsInSightAndEveryRowThatFitsIsShown) {
     check("running, at the start");
     Wheel(-120 * 100);
     check("running, at the end");
-    if (c.bothWays)
+    lastRowShown();
+    // The steps start the window afresh: nothing of the first window is looked at after them.
+    if (c.bothWays) {
         GoBothWays(c, file);
+        return;
+    }
+    if (c.font != GridFont::Status)
+        return;
+    // A difference of some 99 hours, the longest a run that the timer shows can have.
+    rt::AdvanceTestClocks(99LL * 3600 * 1'000'000);
+    data.PauseRun();
+    Form->DisplayTimerTimer(nullptr);
+    ASSERT_EQ(D()->Caption().rfind("Paused  +98:", 0), 0u) << D()->Caption();
+    check("paused, a difference as long as the run");
+    data.ResumeRun();
+    while (!data.IsRunComplete())
+        data.MakeSplit("", {});
+    Form->DisplayTimerTimer(nullptr);
+    ASSERT_EQ(D()->Caption(), "Done!");
+    check("done");
+    data.ResetRun();
+    SplitRows(c.rows);
+    Form->DisplayTimerTimer(nullptr);
+    ASSERT_EQ(D()->Caption(), "New Best!");
+    check("a new best");
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, LayoutGrid, ::testing::ValuesIn(SettingsGrid()),

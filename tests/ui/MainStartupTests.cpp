@@ -502,7 +502,11 @@ INSTANTIATE_TEST_SUITE_P(TwoScreens, StartupPlacement, ::testing::Values(
                 Edge::Kept, {}, false, NearTheBottom, Growth::OpenFile, Edge::Kept, Edge::AtEnd, 1, 1, 2},
     StartupCase{"AFileOpenedAtTheLeftScreensRightEdge", {From::Start, 100}, {From::Start, 100}, Edge::Kept,
                 Edge::Kept, {}, false, std::pair<At, At>{{From::Fit, 0}, {From::Start, 100}}, Growth::OpenFile,
-                Edge::AtEnd, Edge::Kept, 0, 0, 2}),
+                Edge::AtEnd, Edge::Kept, 0, 0, 2},
+    // A height limit kept from a larger monitor stops at the screen the window is on, not another.
+    StartupCase{"AFileTallerThanTheRightScreenWithAHigherLimit", {From::Start, 100}, {From::Start, 100},
+                Edge::Kept, Edge::Kept, {"[Window]", "MaxHeight=1600", "ExtraRowHeight=60"}, false, std::nullopt,
+                Growth::OpenFile, Edge::Kept, Edge::AtStart, 1, 1, 2}),
     [](const ::testing::TestParamInfo<StartupCase>& info) { return std::string(info.param.name); });
 // clang-format on
 

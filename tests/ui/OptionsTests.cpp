@@ -338,15 +338,21 @@ TEST_F(OptionsWindow, AnUntouchedDialogWritesTheSameValuesBackWithOneSave) {
 TEST_F(OptionsWindow, ANewReadyTextShowsOnTheStatusLineAtOnce) {
     Start(kSettings);
     DialogSeen seen;
+    const std::string ready = "Go when ready, the harbour is waiting";
     {
-        ScopedModalHandler user(User({{"Go when ready"}, std::nullopt, std::nullopt, {""}}, seen));
+        ScopedModalHandler user(User({{ready}, std::nullopt, std::nullopt, {""}}, seen));
         Form->TimerDiffStatusMenuClick(nullptr);
     }
     EXPECT_EQ(seen.left, ElementLeft(Form->TimerDiffLabel));
-    EXPECT_EQ(Form->TimerDiffLabel->Caption(), "Go when ready");
+    TLabel* status = Form->TimerDiffLabel;
+    EXPECT_EQ(status->Caption(), ready);
+    // Wider than the timer, the line grows to hold it, and the window with it.
+    EXPECT_GE(status->Width(), TextWidth(status->Font(), ready));
+    EXPECT_GE(status->Left(), 0);
+    EXPECT_LE(status->Left() + status->Width(), Form->ClientWidth());
     EXPECT_EQ(Form->TimerDiffStatusDone, "");
     const IniFileClass saved = SavedSettings();
-    EXPECT_EQ(saved.GetString("Layout", "TimerDiffStatusReady", "?"), "Go when ready");
+    EXPECT_EQ(saved.GetString("Layout", "TimerDiffStatusReady", "?"), ready);
     EXPECT_EQ(saved.GetString("Layout", "TimerDiffStatusDone", "?"), "");
 }
 
