@@ -284,10 +284,13 @@ private:
     static bool FitsInField(const std::string& text);
     // --- end of file format helpers ---
 
-    // Appends the run's line to the run log; the line when it was appended whole, else "".
-    std::string LogRun();
-    // Takes the line back out of the run log while it is still the log's last.
-    void UnlogRun(const std::string& line);
+    // The run log's first line: its magic and the split file's name.
+    std::string RunLogHeader() const;
+    // Appends the run's line to the run log; the line when it was appended whole, else "". The
+    // offset is where in the log it landed, kept for the undo.
+    std::string LogRun(int64_t& offset);
+    // Marks the line that LogRun appended at offset as one no reader counts, while it is there.
+    void UnlogRun(const std::string& line, int64_t offset);
 
     // What the split that finished the run stored, so that an undo of that split takes it back
     // value by value: each cell of the best run whose time or notes the copy changed, each best
@@ -311,6 +314,7 @@ private:
         std::vector<StoredCell> runCells;
         std::vector<StoredSegment> bestSegments;
         std::string logLine;
+        int64_t logOffset = -1;
     };
     struct ColumnCopy {
         std::vector<int32_t> times;

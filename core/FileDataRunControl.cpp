@@ -117,7 +117,7 @@ void FileDataClass::MakeSplit(const std::string& notes, const CounterCountList& 
         StoreBestSegments(before);
     }
     if (autoLogRuns)
-        finishStore.logLine = LogRun();
+        finishStore.logLine = LogRun(finishStore.logOffset);
 }
 
 void FileDataClass::SkipSplit() {
@@ -263,7 +263,7 @@ void FileDataClass::WithdrawFinish() {
     if (restored)
         SaveSplitFile();
     if (!store.logLine.empty())
-        UnlogRun(store.logLine);
+        UnlogRun(store.logLine, store.logOffset);
 }
 
 bool FileDataClass::WithdrawBestSegments(std::vector<StoredSegment> segments) {

@@ -14,13 +14,21 @@
 namespace {
 
 const char kLogMagic[] = "LPWSplitLog\t";
+// The kind a run's line is given when it is taken back, or was not written whole: every reader
+// counts only "C" and "R", so the line stays, as plain text, and counts for nothing.
+constexpr char kUncountedKind = 'U';
 
 std::string FileTime(int32_t value) {
     return FormatTime(value, true, false, 'H');
 }
 
-bool IsPadding(char c) {
-    return c == '\0' || c == '\x1A';
+// The run's line with its kind field (the second) marked as one no reader counts.
+std::string Uncounted(const std::string& line) {
+    std::string marked = line;
+    const size_t kind = line.find('\t') + 1;
+    if (kind > 0 && kind < marked.size())
+        marked[kind] = kUncountedKind;
+    return marked;
 }
 
 size_t LastFolderSeparator(const std::string& name) {
@@ -56,11 +64,19 @@ std::string FileDataClass::SplitStateFileName() const {
     return DerivedFileName(fileName, "-SplitState");
 }
 
-void FileDataClass::AppendRunLog() {
-    LogRun();
+std::string FileDataClass::RunLogHeader() const {
+    std::string header = kLogMagic;
+    AppendField(header, NameWithoutFolder(fileName));
+    return header + lineEnd;
 }
 
-std::string FileDataClass::LogRun() {
+void FileDataClass::AppendRunLog() {
+    int64_t offset = -1;
+    LogRun(offset);
+}
+
+std::string FileDataClass::LogRun(int64_t& offset) {
+    offset = -1;
     if (fileName.empty())
         return std::string();
 
@@ -94,19 +110,19 @@ std::string FileDataClass::LogRun() {
     }
     line += lineEnd;
 
-    // A log without text (missing, empty, or only what a power cut left) gets its header; the
-    // header and the run line go down in one write, so a crash never leaves half a line.
-    std::string header = kLogMagic;
-    AppendField(header, NameWithoutFolder(fileName));
-    header += lineEnd;
-    return rt::AppendTextFile(RunLogFileName(), line, header) ? line : std::string();
+    // A log without a line of text (missing, empty, or only line ends and what a power cut left)
+    // gets its header; the header and the run line go down in one write, so a crash never leaves
+    // half a line. What a full disk leaves of the line is marked as no run.
+    return rt::AppendTextFile(RunLogFileName(), line, RunLogHeader(), Uncounted(line), &offset)
+               ? line
+               : std::string();
 }
 
-void FileDataClass::UnlogRun(const std::string& line) {
-    // Only the line's own bytes are written over, and only while nothing follows them: a line
-    // another program appended since is never lost, and neither is the header written with it.
+void FileDataClass::UnlogRun(const std::string& line, int64_t offset) {
+    // Only the line's kind is written over, and only while the line is where it was logged: it
+    // stays as plain text, and a line another program appended since stays as it is.
     if (!fileName.empty())
-        rt::CutAppendedText(RunLogFileName(), line);
+        rt::MarkAppendedText(RunLogFileName(), offset, line, Uncounted(line));
 }
 
 void FileDataClass::LoadRunLog() {
@@ -115,15 +131,15 @@ void FileDataClass::LoadRunLog() {
         return;
 
     std::string text;
-    if (!rt::ReadTextFile(RunLogFileName(), text))
+    if (!rt::ReadTextFile(RunLogFileName(), text, true))
         return;
-    // A log that a power cut left as NULs gets its header on a line after them, as the appender
-    // never cuts them off.
-    if (!text.empty() && IsPadding(text[0]))
-        text.erase(0, text.find_first_not_of(std::string_view("\0\x1A\r\n", 4)));
+    // Line ends and what a power cut left (NULs, a torn header) may stand before the header, as
+    // the appender never cuts them off: it gives such a log its header after them.
+    const size_t start = rt::StartOfText(text, RunLogHeader());
     // The split file named in the header is not compared with the open one.
-    if (!text.starts_with(kLogMagic))
+    if (text.compare(start, std::string_view(kLogMagic).size(), kLogMagic) != 0)
         return;
+    text.erase(0, start);
     StringList lines;
     SplitLines(text, lines);
     if (lines.size() < 2)
@@ -133,14 +149,13 @@ void FileDataClass::LoadRunLog() {
     StringList fields;
     for (size_t i = 1; i < lines.size(); ++i) {
         std::string& line = lines[i];
-        // A line that begins with a NUL is none: a run taken back, what was written of one that
-        // did not fit, or a power cut's padding.
-        if (!line.empty() && line[0] == '\0')
+        // A power cut's padding and a line it tore are no run (the times of a torn line are cut
+        // short), nor a line of NULs that an older version left of a run it took back.
+        if (rt::IsTornLine(line))
             continue;
-        // A Ctrl-Z or NULs that ended the text when a run was appended after them without the
-        // appenders' turn are no part of the last field.
-        while (!line.empty() && IsPadding(line.back()))
-            line.pop_back();
+        // A Ctrl-Z that ended the text when a run was appended after it without the appenders'
+        // turn, and what followed it, are no part of the last field.
+        line.resize(rt::LineTextLength(line));
         SplitFields(line, fields);
         if (fields.size() < 2)
             continue;

@@ -49,6 +49,16 @@ bool IsPadding(char c) {
     return c == kCtrlZ || c == '\0';
 }
 
+bool IsBlank(char c) {
+    return IsPadding(c) || c == '\r' || c == '\n';
+}
+
+// Whether padding that begins with the byte first, after the byte before, tore a line: a NUL
+// straight after a line's text, where a line end would stand. After a CR the line was whole.
+bool TearsTheLine(char before, char first) {
+    return first == '\0' && before != '\r' && before != '\n';
+}
+
 // Looks at the bytes from the last one backwards, as the tail of a text: end becomes the index of
 // each NUL or Ctrl-Z met before any byte of text, and is left as it is otherwise. True once a
 // byte of text was met, where the tail ends.
@@ -570,13 +580,34 @@ void IgnoreFileSizeSignal() {
     (void)ignored;
 }
 
+// StartOfText of the open file's bytes from begin to size, read a piece at a time and only as far
+// as the answer looks; size where a read fails, so that nothing unseen is taken for no text.
+off_t StartOfTextIn(int fd, off_t begin, off_t size, std::string_view firstText) {
+    std::string bytes;
+    off_t want = 4096;
+    for (;;) {
+        const off_t length = std::min(size - begin, want);
+        bytes.resize(static_cast<size_t>(length));
+        if (!ReadAt(fd, bytes.data(), bytes.size(), begin)) {
+            return begin;
+        }
+        const size_t start = StartOfText(bytes, firstText);
+        // StartOfText looks at no more than firstText's length and one byte past where it stops.
+        if (begin + length == size || start + firstText.size() + 1 <= bytes.size()) {
+            return begin + static_cast<off_t>(start);
+        }
+        want *= 2;
+    }
+}
+
 // Ends the old text where the padding after it, [from, size), begins, without cutting the padding
 // off: a line that an appender without its turn wrote after the padding since the look would go
 // with it. The padding's first byte becomes a line end where the text before it has none (a
-// reader that keeps a line only up to its first NUL would join that line to the next), and every
-// Ctrl-Z in it a NUL (a text-mode reader stops at one). What is left of it is at most one line of
-// NULs, which readers skip. Only the NULs and Ctrl-Z that were looked at are written over: no
-// appender's line holds them, and only plain appends, past size, go on meanwhile.
+// reader that keeps a line only up to its first NUL would join that line to the next), but for a
+// NUL that tore the line, which stays to tell so; every Ctrl-Z in it becomes a line end (a
+// text-mode reader stops at one). What is left of it is line ends and lines of NULs, which
+// readers skip. Only the Ctrl-Z and NULs that were looked at are written over, and only with line
+// ends: no appender's line holds them, and only plain appends, past size, go on meanwhile.
 bool EndTextAtPadding(int fd, off_t from, off_t size, bool hasText) {
     char before = '\n';
     if (hasText && !ReadAt(fd, &before, 1, from - 1)) {
@@ -601,9 +632,9 @@ bool EndTextAtPadding(int fd, off_t from, off_t size, bool hasText) {
             bool changed = false;
             if (i < length) {
                 char& c = buffer[i];
-                const char wanted = (at + static_cast<off_t>(i) == from && before != '\n') ? '\n'
-                                    : c == kCtrlZ                                          ? '\0'
-                                                                                           : c;
+                const bool first = at + static_cast<off_t>(i) == from;
+                const char wanted =
+                    (first && before != '\n' && !TearsTheLine(before, c)) || c == kCtrlZ ? '\n' : c;
                 changed = wanted != c;
                 c = wanted;
             }
@@ -640,7 +671,7 @@ bool TakeTurn(int fd) {
 
 } // namespace
 
-bool ReadTextFile(const std::string& fileName, std::string& text) {
+bool ReadTextFile(const std::string& fileName, std::string& text, bool keepTornEnd) {
     text.clear();
     struct stat st {};
     int fd = OpenPlainFile(fileName, O_RDONLY, st);
@@ -656,7 +687,10 @@ bool ReadTextFile(const std::string& fileName, std::string& text) {
     }
 
     const size_t begin = ByteOrderMarkLength(bytes);
-    const size_t n = TextEnd(bytes, begin);
+    size_t n = TextEnd(bytes, begin);
+    if (keepTornEnd && n > begin && n < bytes.size() && TearsTheLine(bytes[n - 1], bytes[n])) {
+        ++n;
+    }
     // CR LF becomes LF, in place: the text is never longer than the bytes.
     char* data = bytes.data();
     size_t out = 0;
@@ -676,6 +710,38 @@ bool ReadTextFile(const std::string& fileName, std::string& text) {
     bytes.resize(out);
     text.swap(bytes);
     return true;
+}
+
+size_t LineTextLength(std::string_view line) {
+    size_t end = line.size();
+    while (end > 0 && IsPadding(line[end - 1])) {
+        --end;
+    }
+    return end;
+}
+
+bool IsTornLine(std::string_view line) {
+    const size_t end = LineTextLength(line);
+    return line.starts_with('\0') || (end < line.size() && line[end] == '\0');
+}
+
+size_t StartOfText(std::string_view bytes, std::string_view firstText) {
+    size_t at = 0;
+    for (;;) {
+        while (at < bytes.size() && IsBlank(bytes[at])) {
+            ++at;
+        }
+        // A start of firstText that a NUL cuts off is what a power cut left of it.
+        size_t k = 0;
+        while (at + k < bytes.size() && k < firstText.size() && !IsBlank(bytes[at + k]) &&
+               bytes[at + k] == firstText[k]) {
+            ++k;
+        }
+        if (k == 0 || at + k == bytes.size() || bytes[at + k] != '\0') {
+            return at;
+        }
+        at += k;
+    }
 }
 
 std::string ToDiskText(const std::string& text) {
@@ -700,7 +766,11 @@ bool FileExists(const std::string& fileName) {
     return stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool AppendTextFile(const std::string& fileName, const std::string& text, const std::string& firstText) {
+bool AppendTextFile(const std::string& fileName, const std::string& text, const std::string& firstText,
+                    const std::string& markedText, int64_t* offset) {
+    if (offset != nullptr) {
+        *offset = -1;
+    }
     IgnoreFileSizeSignal();
     Descriptor folder;
     std::string name;
@@ -726,12 +796,15 @@ bool AppendTextFile(const std::string& fileName, const std::string& text, const 
         close(fd);
         return false;
     }
+    const std::string firstBytes = ToDiskText(firstText);
     const off_t size = st.st_size;
     off_t begin = 0;
     off_t textEnd = size;
+    bool holdsNoLine = size == 0;
     if (readable && size > 0) {
         begin = StartsWithByteOrderMark(fd) ? static_cast<off_t>(kByteOrderMark.size()) : 0;
         textEnd = TextEndOf(fd, size, begin);
+        holdsNoLine = !firstBytes.empty() && StartOfTextIn(fd, begin, size, firstBytes) == size;
     }
     Step(FileStep::TailSeen);
     bool ok = true;
@@ -743,7 +816,8 @@ bool AppendTextFile(const std::string& fileName, const std::string& text, const 
         ok = EndTextAtPadding(fd, textEnd, size, textEnd > begin);
     }
     std::string bytes;
-    size_t lead = 0; // the line end put in front
+    size_t lead = 0;      // the line end put in front
+    size_t textStart = 0; // where the text begins in the bytes, after firstText
     if (ok && !text.empty()) {
         // What ends the file now decides: another appender may have come first since the look.
         struct stat now {};
@@ -757,9 +831,10 @@ bool AppendTextFile(const std::string& fileName, const std::string& text, const 
             bytes = "\r\n";
             lead = bytes.size();
         }
-        if (textEnd <= begin && end == size) {
-            AppendDiskText(bytes, firstText);
+        if (holdsNoLine && end == size) {
+            bytes += firstBytes;
         }
+        textStart = bytes.size();
         AppendDiskText(bytes, text);
     }
     if (ok && !bytes.empty()) {
@@ -768,27 +843,39 @@ bool AppendTextFile(const std::string& fileName, const std::string& text, const 
         do {
             n = write(fd, bytes.data(), bytes.size());
         } while (n < 0 && errno == EINTR);
+        const off_t end = n > 0 ? lseek(fd, 0, SEEK_CUR) : -1;
         if (n < 0) {
             ok = false;
         } else if (static_cast<size_t>(n) < bytes.size()) {
-            // Only a full disk or a file size limit cuts a write short. What was written becomes
-            // a line of NULs where it stands, ending in a line end, so the next text does not join
-            // half a line; the line end put in front stays, as it ends the line before. Cutting
-            // it off, or finishing it, could cut off or split a line appended after it since.
+            // Only a full disk or a file size limit cuts a write short. What was written stays a
+            // line of text no reader counts, ended where it stands, so the next text does not
+            // join half a line. Cutting it off, or finishing it, could cut off or split a line
+            // appended after it since.
             ok = false;
-            const off_t end = lseek(fd, 0, SEEK_CUR);
             const size_t written = static_cast<size_t>(n);
             if (written > 0 && end >= n && SetAppending(fd, false)) {
-                std::string skipped(bytes, 0, written);
-                std::fill(skipped.begin() + static_cast<std::ptrdiff_t>(std::min(lead, written)),
-                          skipped.end(), '\0');
-                skipped.back() = '\n';
-                WriteAt(fd, end - n, skipped);
+                std::string part(bytes, 0, written);
+                const std::string marked = ToDiskText(markedText);
+                const bool markable = marked.size() + textStart == bytes.size();
+                for (size_t i = lead; i < written; ++i) {
+                    if (textStart > written && i < textStart) {
+                        part[i] = '\n';
+                    } else if (i >= textStart && markable) {
+                        part[i] = marked[i - textStart];
+                    }
+                }
+                part.back() = '\n';
+                WriteAt(fd, end - n, part);
             }
+        } else if (offset != nullptr && end >= n) {
+            *offset = static_cast<int64_t>(end - n) + static_cast<int64_t>(textStart);
         }
     }
     if (close(fd) != 0) {
         ok = false;
+        if (offset != nullptr) {
+            *offset = -1;
+        }
     }
     return ok;
 }
@@ -967,48 +1054,48 @@ bool RewriteTextFile(const std::string& fileName, const std::string& text, bool 
     return file.Close();
 }
 
-bool CutAppendedText(const std::string& fileName, const std::string& text) {
+bool MarkAppendedText(const std::string& fileName, int64_t offset, const std::string& text,
+                      const std::string& markedText) {
+    const std::string bytes = ToDiskText(text);
+    const std::string marked = ToDiskText(markedText);
     Descriptor folder;
     std::string name;
-    if (text.empty() || !WalkTo(fileName, folder, name)) {
+    if (offset < 0 || bytes.empty() || marked.size() != bytes.size() || !WalkTo(fileName, folder, name)) {
         return false;
     }
     struct stat st {};
-    int fd = OpenPlainFile(folder.Get(), name, O_RDWR | O_NOFOLLOW, st);
-    if (fd < 0) {
+    const Descriptor file(OpenPlainFile(folder.Get(), name, O_RDWR | O_NOFOLLOW, st));
+    if (file.Get() < 0) {
         return false;
     }
-    // The appenders' lock, tried once: without it, another take-back or the end of a padded text
-    // could be writing over the same bytes.
+    // The mark writes over no byte but the text's own, which no other writer touches: it needs
+    // no turn, and a window never waits for one. Taken where it is free, as by every writer.
     int locked;
     do {
-        locked = flock(fd, LOCK_EX | LOCK_NB);
+        locked = flock(file.Get(), LOCK_EX | LOCK_NB);
     } while (locked != 0 && errno == EINTR);
     Step(FileStep::TurnTaken);
-    const std::string bytes = ToDiskText(text);
-    const off_t length = static_cast<off_t>(bytes.size());
-    bool taken = false;
-    if (locked == 0 && fstat(fd, &st) == 0 && st.st_size >= length) {
-        const off_t start = st.st_size - length;
-        std::string tail(bytes.size(), '\0');
-        const bool seen = ReadAt(fd, tail.data(), tail.size(), start);
-        Step(FileStep::TailSeen);
-        if (seen && tail == bytes) {
-            // The text's own bytes become NULs and its line end stays: a line the readers skip,
-            // which ends the text while nothing follows it. Cutting the file there instead would
-            // cut off a line appended since by an appender without the turn.
-            size_t keep = bytes.size();
-            while (keep > 0 && (bytes[keep - 1] == '\n' || bytes[keep - 1] == '\r')) {
-                --keep;
+    std::string seen(bytes.size(), '\0');
+    const bool found =
+        ReadAt(file.Get(), seen.data(), seen.size(), static_cast<off_t>(offset)) && seen == bytes;
+    Step(FileStep::TailSeen);
+    if (!found) {
+        return false;
+    }
+    Step(FileStep::BeforeOverwrite);
+    bool ok = true;
+    for (size_t i = 0; ok && i < bytes.size(); ++i) {
+        if (marked[i] != bytes[i]) {
+            size_t j = i;
+            while (j < bytes.size() && marked[j] != bytes[j]) {
+                ++j;
             }
-            std::string skipped(keep, '\0');
-            skipped.append(bytes, keep, std::string::npos);
-            Step(FileStep::BeforeOverwrite);
-            taken = WriteAt(fd, start, skipped);
+            ok = WriteAt(file.Get(), static_cast<off_t>(offset) + static_cast<off_t>(i),
+                         std::string_view(marked).substr(i, j - i));
+            i = j;
         }
     }
-    close(fd);
-    return taken;
+    return ok;
 }
 
 void SetTestFileStepHook(std::function<void(FileStep)> hook) {

@@ -28,14 +28,13 @@ protected:
         data.fileName = folder.File("game.txt");
     }
     std::string LogName() const { return folder.File("game-RunLog.txt"); }
-    // The log's lines but those the log's reader skips as none: a taken-back run stays a line
-    // of NULs.
+    // The log's lines but those of runs taken back, which stay, marked as no run.
     StringList LogLines() const {
         std::string text;
         rt::ReadTextFile(LogName(), text);
         StringList lines;
         SplitLines(text, lines);
-        std::erase_if(lines, [](const std::string& line) { return line.starts_with('\0'); });
+        std::erase_if(lines, [](const std::string& line) { return line.find("\tU\t") == 16; });
         return lines;
     }
     // The split file as a fresh table reads it back.
@@ -212,12 +211,12 @@ TEST_F(RunSaveTest, undoing_the_finish_takes_back_the_best_run_the_best_segments
     EXPECT_EQ(ColumnTimes(*loaded, 1), (std::vector<int32_t>{1000, 2000}));
     EXPECT_EQ(LogLines(), (StringList{"LPWSplitLog\tgame.txt", "2024/03/09 18:05\tC\t9.00\t25.00"}));
 
-    // A line another program appended since the finish stays, and so does the one before it; a
-    // best segment edited since keeps the edit, while the one the finish set goes back.
+    // A line another program appended since the finish stays, and the run is taken back all the
+    // same; a best segment edited since keeps the edit, while the one the finish set goes back.
     rt::AppendTextFile(LogName(), "elsewhere\n");
     data.SetSegmentAndShift(1, 0, 500);
     data.UndoSplit();
-    EXPECT_EQ(LogLines().size(), 3u);
+    EXPECT_EQ(LogLines(), (StringList{"LPWSplitLog\tgame.txt", "elsewhere"}));
     EXPECT_EQ(ColumnTimes(data, 0), (std::vector<int32_t>{1000, 1500}));
 }
 

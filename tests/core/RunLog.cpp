@@ -254,6 +254,155 @@ TEST_F(RunLog, a_failed_load_leaves_the_history_empty) {
 
 namespace {
 
+// What is done to the log, in order: a complete run (1:00.00, 2:31.40) or a reset (5.00) logged, a
+// finish undone, or a complete run logged where the file may grow by only `cut` bytes more.
+struct LogStep {
+    enum { Complete, Reset, UndoneFinish, CutShort } what;
+    size_t cut = 0;
+};
+
+struct PlainLogCase {
+    const char* name;
+    std::string before;
+    std::vector<LogStep> steps;
+    std::vector<int32_t> totalRuns; // read before the first step and after each
+    int32_t resetTime;
+    unsigned listed;
+};
+
+void PrintTo(const PlainLogCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PlainLog : public RunLog, public testing::WithParamInterface<PlainLogCase> {
+protected:
+    void Do(const LogStep& step) {
+        switch (step.what) {
+        case LogStep::Complete:
+            LogCompleteRun(6000, 15140);
+            break;
+        case LogStep::Reset:
+            data.ResetRun();
+            data.timer->Reset(500);
+            data.AppendRunLog();
+            break;
+        case LogStep::UndoneFinish:
+            data.autoLogRuns = true;
+            data.StartRun();
+            rt::AdvanceTestClocks(60 * kSecond);
+            data.MakeSplit("", {});
+            rt::AdvanceTestClocks(91 * kSecond);
+            data.MakeSplit("", {});
+            data.UndoSplit();
+            data.autoLogRuns = false;
+            data.ResetRun();
+            break;
+        case LogStep::CutShort: {
+            // In a child, as a file size limit holds for the whole process.
+            const auto limit =
+                static_cast<rlim_t>(std::filesystem::exists(dir.File("game-RunLog.txt"))
+                                        ? std::filesystem::file_size(dir.File("game-RunLog.txt"))
+                                        : 0) +
+                step.cut;
+            std::fflush(nullptr);
+            const pid_t child = fork();
+            if (child == 0) {
+                const rlimit size{limit, limit};
+                setrlimit(RLIMIT_FSIZE, &size);
+                LogCompleteRun(6000, 15140);
+                _exit(0);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            break;
+        }
+        }
+    }
+};
+
+// Every byte the program writes into the log is text (TAB, CR, LF, printable; bytes from 0x80 on
+// stand in names), whatever it met there: a run logged, a finish undone, a run that did not fit,
+// a tail an old editor or a power cut padded. Only padding that was there before may stay. A line
+// a power cut tore never counts, before a later append or after it, and a log without a header
+// line gets one, after which its runs count.
+TEST_P(PlainLog, every_byte_written_is_text_and_the_log_reads_each_run_once) {
+    const PlainLogCase& c = GetParam();
+    const std::string log = dir.File("game-RunLog.txt");
+    if (!c.before.empty())
+        WriteBytes(log, c.before);
+    std::vector<int32_t> totals;
+    for (size_t i = 0; i <= c.steps.size(); ++i) {
+        if (i > 0)
+            Do(c.steps[i - 1]);
+        const std::string bytes = ReadBytes(log);
+        for (size_t at = 0; at < bytes.size(); ++at) {
+            const auto b = static_cast<unsigned char>(bytes[at]);
+            const bool text = b == '\t' || b == '\r' || b == '\n' || (b >= 0x20 && b != 0x7F);
+            ASSERT_TRUE(text || (at < c.before.size() && c.before[at] == bytes[at]))
+                << "after step " << i << ", byte " << at << " is " << int{b};
+        }
+        data.LoadRunLog();
+        totals.push_back(data.history.totalRuns);
+    }
+    EXPECT_EQ(totals, c.totalRuns);
+    EXPECT_EQ(data.history.resetTime, c.resetTime);
+    EXPECT_EQ(data.history.Count(), c.listed);
+}
+
+const char kHeaderLine[] = "LPWSplitLog\tgame.txt\r\n";
+const std::string kNuls(100, '\0');
+constexpr LogStep kComplete{LogStep::Complete};
+constexpr LogStep kReset{LogStep::Reset};
+constexpr LogStep kUndoneFinish{LogStep::UndoneFinish};
+
+// The line a short write cuts: "2024/03/09 18:05" TAB "C" TAB "1:00.00" TAB "2:31.40" CR LF.
+INSTANTIATE_TEST_SUITE_P(
+    Logs, PlainLog,
+    testing::Values(
+        PlainLogCase{"NewLog", "", {kComplete, kReset}, {0, 1, 2}, 500, 1},
+        PlainLogCase{
+            "FinishUndoneTwice", kHeaderLine, {kUndoneFinish, kUndoneFinish, kComplete}, {0, 0, 0, 1}, 0, 1},
+        PlainLogCase{"CutShortInTheStamp", kHeaderLine, {{LogStep::CutShort, 5}, kComplete}, {0, 0, 1}, 0, 1},
+        PlainLogCase{
+            "CutShortBeforeTheKind", kHeaderLine, {{LogStep::CutShort, 17}, kComplete}, {0, 0, 1}, 0, 1},
+        PlainLogCase{"CutShortAtTheKind", kHeaderLine, {{LogStep::CutShort, 18}, kComplete}, {0, 0, 1}, 0, 1},
+        PlainLogCase{
+            "CutShortAfterTheKind", kHeaderLine, {{LogStep::CutShort, 19}, kComplete}, {0, 0, 1}, 0, 1},
+        PlainLogCase{
+            "CutShortInTheTimes", kHeaderLine, {{LogStep::CutShort, 25}, kComplete}, {0, 0, 1}, 0, 1},
+        PlainLogCase{"CutShortInTheHeader", "", {{LogStep::CutShort, 5}, kComplete}, {0, 0, 1}, 0, 1},
+        PlainLogCase{"CtrlZAfterTheLastLine",
+                     kHeaderLine + std::string("2024/01/01 10:00\tC\t1.00\t2.00\r\n\x1A"),
+                     {kComplete},
+                     {1, 2},
+                     0,
+                     2},
+        PlainLogCase{"CtrlZAndNulsEndingTheLastLine",
+                     kHeaderLine + std::string("2024/01/01 10:00\tR\t5.00\t\x1A") + kNuls,
+                     {kComplete, kUndoneFinish},
+                     {1, 2, 2},
+                     500,
+                     1},
+        PlainLogCase{"TornCompleteRun",
+                     kHeaderLine + std::string("2024/01/01 10:00\tC\t1:50.01\t10:") + kNuls,
+                     {kComplete, kComplete},
+                     {0, 1, 2},
+                     0,
+                     2},
+        PlainLogCase{"TornReset",
+                     kHeaderLine + std::string("2024/01/01 10:00\tR\t1:2") + kNuls,
+                     {kReset},
+                     {0, 1},
+                     500,
+                     0},
+        PlainLogCase{"LineEndAndCtrlZOnly", "\r\n\x1A", {kComplete}, {0, 1}, 0, 1},
+        PlainLogCase{"LineEndOnly", "\n", {kComplete}, {0, 1}, 0, 1},
+        PlainLogCase{"TornHeader", "LPWSplitLo" + kNuls, {kComplete, kComplete}, {0, 1, 2}, 0, 2},
+        // Not a log of the program's: its runs go after it, and it is never read.
+        PlainLogCase{"OtherTextTorn", "notes" + kNuls, {kComplete}, {0, 0}, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 const char kHeader[] = "LPWSplitLog\tgame.txt\r\n";
 // The run a second copy of the program logs while this one is stopped.
 const char kOtherRun[] = "2024/03/09 18:06\tC\t1:05.00\t2:40.00\n";
@@ -295,8 +444,8 @@ class StoppedStep : public RunLog, public testing::WithParamInterface<StoppedSte
 // Another copy of the program logs a run while this one is stopped at a step of its append or of
 // its undo's take-back, where it holds the appenders' turn: the other copy waits as long as an
 // appender waits, then appends without the turn. Whatever the step, its run is kept, every run
-// before reads as it did (the reset's 5.00 included), and this copy's run is there once, or gone
-// where the take-back still found it last.
+// before reads as it did (the reset's 5.00 included), and this copy's run is there once, or taken
+// back where it stands.
 TEST_P(StoppedStep, a_run_another_copy_logged_meanwhile_is_kept_and_the_runs_before_read_as_they_did) {
     const StoppedStepCase& c = GetParam();
     const std::string log = dir.File("game-RunLog.txt");
@@ -364,8 +513,7 @@ INSTANTIATE_TEST_SUITE_P(
             "PlainTailAfterTheTurn", kPlainTail, false, rt::FileStep::TurnTaken, 3, {kOthers, kMine}},
         StoppedStepCase{
             "PlainTailAfterTheLook", kPlainTail, false, rt::FileStep::TailSeen, 3, {kOthers, kMine}},
-        // Found last no more: the finish's run stays, as an undo keeps what came since.
-        StoppedStepCase{"UndoAfterTheTurn", kPlainTail, true, rt::FileStep::TurnTaken, 3, {kMine, kOthers}},
+        StoppedStepCase{"UndoAfterTheTurn", kPlainTail, true, rt::FileStep::TurnTaken, 2, {kOthers}},
         StoppedStepCase{"UndoAfterTheLook", kPlainTail, true, rt::FileStep::TailSeen, 2, {kOthers}},
         StoppedStepCase{
             "UndoBeforeItsLineIsWritten", kPlainTail, true, rt::FileStep::BeforeOverwrite, 2, {kOthers}}),

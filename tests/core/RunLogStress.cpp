@@ -1,8 +1,9 @@
 // Several copies of the program log runs to one log at once, as two windows on one split file
 // do. Some copies are stopped inside an append or a take-back for longer than an appender waits
 // for its turn, so that the others append without it; some are killed at any moment; the logs
-// start plain, padded by an old editor or a power cut, or as nothing but NULs. Each round checks
-// what the log's reader then reads. scripts/stress-run-log repeats this for as long as asked.
+// start plain, padded by an old editor or a power cut, torn by one, or as nothing but NULs. Each
+// round checks what the log's reader then reads, and that nothing but text was written.
+// scripts/stress-run-log repeats this for as long as asked.
 #include "SplitFileTestSupport.h"
 #include "core/FileDataClass.h"
 #include "core/TextHelpers.h"
@@ -27,7 +28,7 @@ namespace {
 
 const char kTwoRows[] = "0\t0\r\nGame\tBest Splits\r\nA\t1.00\r\n\r\nB\t1.00\r\n\r\n";
 const char kHeader[] = "LPWSplitLog\tgame.txt\n";
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 constexpr int kRunsEach = 6;
 
 struct Start {
@@ -61,6 +62,13 @@ const std::vector<Start>& Starts() {
          500,
          {}},
         {"nothing but a power cut's NULs", std::string(4096, '\0'), 0, 0, {}},
+        {"a last run a power cut tore",
+         "LPWSplitLog\tgame.txt\r\n2024/01/01 10:01\tR\t5.00\r\n2024/01/01 10:02\tC\t1.00\t2" +
+             std::string(3000, '\0'),
+         1,
+         500,
+         {}},
+        {"a header a power cut tore", "LPWSplitLo" + std::string(3000, '\0'), 0, 0, {}},
     };
     return starts;
 }
@@ -69,9 +77,9 @@ int32_t FirstTime(int copy, int run) {
     return 10000 + copy * 100 + run;
 }
 
-std::string RunLine(int copy, int run) {
+std::string RunLine(int copy, int run, char kind = 'C') {
     const int32_t first = FirstTime(copy, run);
-    return "2024/03/09 18:05\tC\t" + FormatTime(first, true, false, 'H') + "\t" +
+    return "2024/03/09 18:05\t" + std::string(1, kind) + "\t" + FormatTime(first, true, false, 'H') + "\t" +
            FormatTime(first + 50000, true, false, 'H') + "\n";
 }
 
@@ -100,14 +108,16 @@ struct Report {
     });
     for (int run = 0; run < kRunsEach; ++run) {
         const std::string line = RunLine(copy, run);
+        int64_t offset = -1;
         for (const bool takeBack : {false, true}) {
             if (takeBack && random() % 3 != 0)
                 break;
             stall.armed = random() % 3 == 0;
             stall.step = static_cast<rt::FileStep>(random() % 3);
             stall.pause = std::chrono::milliseconds(260 + random() % 140);
-            const bool done =
-                takeBack ? rt::CutAppendedText(log, line) : rt::AppendTextFile(log, line, kHeader);
+            const std::string marked = RunLine(copy, run, 'U');
+            const bool done = takeBack ? rt::MarkAppendedText(log, offset, line, marked)
+                                       : rt::AppendTextFile(log, line, kHeader, marked, &offset);
             stall.armed = false;
             if (done) {
                 const Report report{copy, run, takeBack ? 'U' : 'A'};
@@ -121,16 +131,16 @@ struct Report {
     _exit(0);
 }
 
-// The lines of the log as its reader cuts them, without the padding that may end one.
+// The lines of the log as its reader cuts them, but those a power cut tore, without the padding
+// that may end one.
 std::vector<std::string> LinesRead(const std::string& log) {
     std::string text;
     StringList lines;
-    if (rt::ReadTextFile(log, text))
+    if (rt::ReadTextFile(log, text, true))
         SplitLines(text, lines);
-    for (std::string& line : lines) {
-        while (!line.empty() && (line.back() == '\0' || line.back() == '\x1A'))
-            line.pop_back();
-    }
+    std::erase_if(lines, [](const std::string& line) { return rt::IsTornLine(line); });
+    for (std::string& line : lines)
+        line.resize(rt::LineTextLength(line));
     return lines;
 }
 
@@ -217,20 +227,33 @@ TEST(RunLogStress, copies_logging_at_once_lose_join_and_repeat_no_run) {
         }
         EXPECT_EQ(history.totalRuns, start.totalRuns + static_cast<int32_t>(present.size()));
 
+        // Nothing the copies wrote is other than text: only padding that was there may stay.
+        const std::string bytes = ReadBytes(log);
+        for (size_t at = 0; at < bytes.size(); ++at) {
+            const auto b = static_cast<unsigned char>(bytes[at]);
+            if (b < 0x20 && b != '\t' && b != '\r' && b != '\n' &&
+                (at >= start.bytes.size() || start.bytes[at] != bytes[at])) {
+                ADD_FAILURE() << "a byte of no text at " << at << ": " << Shown(bytes.substr(at, 1));
+                break;
+            }
+        }
+
         // No line of the log is two lines joined, or a run's line spoilt: each is one the program
-        // wrote whole, what a killed copy wrote of one, or one the reader skips.
+        // wrote whole, or marked as taken back, what a killed copy wrote of one, or one the reader
+        // skips.
         std::set<std::string> whole;
         std::set<std::string> begun; // by the copies killed, which may have written part of one
         for (int copy = 0; copy < copies; ++copy) {
             for (int run = 0; run < kRunsEach; ++run) {
-                std::string line = RunLine(copy, run);
-                line.pop_back();
-                (killed.count(copy) ? begun : whole).insert(line);
+                for (const char kind : {'C', 'U'}) {
+                    std::string line = RunLine(copy, run, kind);
+                    line.pop_back();
+                    (killed.count(copy) ? begun : whole).insert(line);
+                }
             }
         }
         for (const std::string& line : LinesRead(log)) {
-            if (line.empty() || line[0] == '\0' || line == "LPWSplitLog\tgame.txt" || before.count(line) ||
-                whole.count(line))
+            if (line.empty() || line == "LPWSplitLog\tgame.txt" || before.count(line) || whole.count(line))
                 continue;
             bool part = false;
             for (const std::string& started : begun)

@@ -1,7 +1,10 @@
 // links: lapwren_core
 // A run appended to any run log that loads is read back as one more run, and the runs before it
-// count as they did. A log without text gets its header and then holds just the one run.
+// count as they did. A log without a line of text gets its header and then holds just the one
+// run. A finish undone leaves the counts as they were. Whatever the log held, every byte the
+// program writes into it is text.
 #include "core/FileDataClass.h"
+#include "platform/runtime/Clock.h"
 #include "tests/fuzz/ScratchFolder.h"
 
 #include <cstdint>
@@ -33,6 +36,20 @@ void Expect(bool same, const char* what) {
     }
 }
 
+// Every byte of the log is text (TAB, CR, LF, printable, or from 0x80 on), or one that was there
+// before in the same place.
+void ExpectPlainText(const std::string& log, std::string_view before) {
+    const std::string bytes = fuzzsupport::ReadBytes(log);
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        const auto b = static_cast<unsigned char>(bytes[at]);
+        const bool text = b == '\t' || b == '\r' || b == '\n' || (b >= 0x20 && b != 0x7F);
+        if (!text && (at >= before.size() || before[at] != bytes[at])) {
+            std::fprintf(stderr, "a byte of no text was written at %zu\n", at);
+            std::abort();
+        }
+    }
+}
+
 // Appends a complete run (complete: true) or a reset one, and reads the log again.
 void AppendOneRun(const std::string& log, std::string_view bytes, bool complete) {
     fuzzsupport::WriteBytes(log, bytes);
@@ -58,8 +75,26 @@ void AppendOneRun(const std::string& log, std::string_view bytes, bool complete)
     }
     table.timer->Reset(complete ? 5678 : 4321);
     table.AppendRunLog();
+    ExpectPlainText(log, bytes);
     table.LoadRunLog();
     const Counts after = CountsOf(table.history);
+    if (complete) {
+        // A finish taken back by its undo counts for nothing, wherever it landed.
+        table.ResetRun();
+        table.autoLogRuns = true;
+        table.StartRun();
+        rt::AdvanceTestClocks(1'000'000);
+        table.MakeSplit("", {});
+        table.MakeSplit("", {});
+        table.UndoSplit();
+        ExpectPlainText(log, bytes);
+        table.LoadRunLog();
+        const Counts undone = CountsOf(table.history);
+        if (undone.total != after.total || undone.listed != after.listed) {
+            std::fprintf(stderr, "a finish undone still counts\n");
+            std::abort();
+        }
+    }
     if (!log_read && after.total == 0)
         return; // no log of ours, and the append leaves it so
     const Counts expected = log_read ? before : Counts{0, 0, 0, 0};
@@ -78,6 +113,7 @@ void AppendOneRun(const std::string& log, std::string_view bytes, bool complete)
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    rt::SetTestMonotonicClock(0);
     fuzzsupport::ScratchFolder({{"two.txt", kTwoRows}});
     const std::string log = fuzzsupport::ScratchFolder() + "/two-RunLog.txt";
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

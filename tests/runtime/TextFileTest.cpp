@@ -59,14 +59,20 @@ void RemoveAllBelow(int folder) {
 
 using Lines = std::vector<std::string>;
 
-// The lines a reader of the run log takes from a text: an empty line, or one that begins with a
-// NUL (what a take-back or a text that did not fit leaves, or a power cut's padding), is none.
+// The lines a reader of the run log takes from a text: an empty line is none, and so is a power
+// cut's padding or a line it tore, whose text a NUL ends or that begins with one; a Ctrl-Z that
+// ends a line's text is no part of it.
 Lines LinesOf(const std::string& text) {
     Lines lines;
     for (size_t start = 0; start < text.size();) {
         const size_t lf = std::min(text.find('\n', start), text.size());
-        if (lf > start && text[start] != '\0') {
-            lines.push_back(text.substr(start, lf - start));
+        const std::string line = text.substr(start, lf - start);
+        size_t end = line.size();
+        while (end > 0 && (line[end - 1] == '\0' || line[end - 1] == '\x1A')) {
+            --end;
+        }
+        if (end > 0 && line[0] != '\0' && (end == line.size() || line[end] != '\0')) {
+            lines.push_back(line.substr(0, end));
         }
         start = lf + 1;
     }
@@ -75,7 +81,7 @@ Lines LinesOf(const std::string& text) {
 
 Lines ReadLines(const std::string& file) {
     std::string text;
-    return rt::ReadTextFile(file, text) ? LinesOf(text) : Lines{"(unread)"};
+    return rt::ReadTextFile(file, text, true) ? LinesOf(text) : Lines{"(unread)"};
 }
 
 // The lines that a stdio reader in text mode takes from the bytes: it stops at a Ctrl-Z and drops
@@ -250,27 +256,49 @@ TEST(TextFileAppending, CreatesTheFileWithTheUsualModeAndAppendsDiskText) {
 }
 
 // Whatever ended the old text, the file reads afterwards as before with the appended text after
-// it; a file without text gets the first text in front. Nothing is cut off, since another
-// appender's line may follow the end that was looked at: the padding stays, ended and turned into
-// a line of NULs that readers skip, as a stdio reader in text mode does too.
+// it; a file without a line of text gets the first text in front. Nothing is cut off, since
+// another appender's line may follow the end that was looked at, and nothing but text is written:
+// the padding stays, each Ctrl-Z in it a line end, so that it reads as line ends and lines of NULs
+// that readers skip, as a stdio reader in text mode does too. A line a power cut tore keeps the NUL
+// that tells so.
 TEST(TextFileAppending, TheFileReadsAsBeforeWithTheTextAfterIt) {
+    using namespace std::string_literals;
+    const std::string nuls(10, '\0');
     const struct {
         const char* what;
         std::string before;
         std::string after;
+        Lines lines;
     } cases[] = {
-        {"a last line ending in a Ctrl-Z", "L\tR\t5.00\t\x1A", "L\tR\t5.00\t\nrun\r\n"},
-        {"a Ctrl-Z after the last line end", "L\tC\r\n\x1A", std::string("L\tC\r\n\0\r\nrun\r\n", 13)},
-        {"a zero-filled tail", "L\r\n" + std::string(5000, '\0'),
-         "L\r\n" + std::string(5000, '\0') + "\r\nrun\r\n"},
-        {"a zero-filled tail in the last line", std::string("L\0\0\r\n\0", 6),
-         std::string("L\n\0\r\n\0\r\nrun\r\n", 13)},
-        {"a Ctrl-Z inside the padding", std::string("L\0\x1A\0", 4), std::string("L\n\0\0\r\nrun\r\n", 11)},
-        {"a NUL inside stays", std::string("L\0M", 3), std::string("L\0M\r\nrun\r\n", 10)},
-        {"a byte order mark", "\xEF\xBB\xBFL", "\xEF\xBB\xBFL\r\nrun\r\n"},
-        {"no file", "", "head\r\nrun\r\n"},
-        {"only a power cut's NULs", std::string(4096, '\0'), std::string(4096, '\0') + "\r\nhead\r\nrun\r\n"},
-        {"only a byte order mark", "\xEF\xBB\xBF\x1A", std::string("\xEF\xBB\xBF\0\r\nhead\r\nrun\r\n", 17)},
+        {"a last line ending in a Ctrl-Z",
+         "L\tR\t5.00\t\x1A",
+         "L\tR\t5.00\t\nrun\r\n",
+         {"L\tR\t5.00\t", "run"}},
+        {"a Ctrl-Z after the last line end", "L\tC\r\n\x1A", "L\tC\r\n\nrun\r\n", {"L\tC", "run"}},
+        {"a Ctrl-Z that NULs follow", "L\x1A" + nuls, "L\n" + nuls + "\r\nrun\r\n", {"L", "run"}},
+        {"a zero-filled tail",
+         "L\r\n" + std::string(5000, '\0'),
+         "L\r\n" + std::string(5000, '\0') + "\r\nrun\r\n",
+         {"L", "run"}},
+        {"a last line a power cut tore", "L" + nuls, "L" + nuls + "\r\nrun\r\n", {"run"}},
+        {"a torn line with a line end after its NULs", "L\0\0\r\n\0"s, "L\0\0\r\n\0\r\nrun\r\n"s, {"run"}},
+        {"a torn line with a Ctrl-Z in its padding", "L\0\x1A\0"s, "L\0\n\0\r\nrun\r\n"s, {"run"}},
+        {"a line cut between its CR and its LF",
+         "L\r" + nuls,
+         "L\r\n" + nuls.substr(1) + "\r\nrun\r\n",
+         {"L", "run"}},
+        {"a NUL inside stays", "L\0M"s, "L\0M\r\nrun\r\n"s, {"L\0M"s, "run"}},
+        {"a byte order mark", "\xEF\xBB\xBFL", "\xEF\xBB\xBFL\r\nrun\r\n", {"L", "run"}},
+        {"no file", "", "head\r\nrun\r\n", {"head", "run"}},
+        {"only a power cut's NULs",
+         std::string(4096, '\0'),
+         std::string(4096, '\0') + "\r\nhead\r\nrun\r\n",
+         {"head", "run"}},
+        {"only a byte order mark", "\xEF\xBB\xBF\x1A", "\xEF\xBB\xBF\nhead\r\nrun\r\n", {"head", "run"}},
+        {"only a line end", "\n", "\nhead\r\nrun\r\n", {"head", "run"}},
+        {"only a line end and a Ctrl-Z", "\r\n\x1A", "\r\n\nhead\r\nrun\r\n", {"head", "run"}},
+        {"the first text torn", "he" + nuls, "he" + nuls + "\r\nhead\r\nrun\r\n", {"head", "run"}},
+        {"other text torn", "ha" + nuls, "ha" + nuls + "\r\nrun\r\n", {"run"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -279,20 +307,14 @@ TEST(TextFileAppending, TheFileReadsAsBeforeWithTheTextAfterIt) {
         if (!c.before.empty()) {
             WriteBytes(file, c.before);
         }
-        std::string before;
-        ASSERT_TRUE(rt::ReadTextFile(file, before) || c.before.empty());
+        const Lines before = c.before.empty() ? Lines{} : ReadLines(file);
         ASSERT_TRUE(rt::AppendTextFile(file, "run\n", "head\n"));
         const std::string after = ReadBytes(file);
         EXPECT_EQ(after, c.after);
-        Lines expected = LinesOf(before);
-        if (expected.empty()) {
-            expected.push_back("head");
-        }
-        expected.push_back("run");
-        EXPECT_EQ(ReadLines(file), expected);
+        EXPECT_EQ(ReadLines(file), c.lines);
         // Where the stdio reader read the old file as this one does, it reads the new one so too.
-        if (StdioTextModeLines(c.before) == LinesOf(before)) {
-            EXPECT_EQ(StdioTextModeLines(after), expected);
+        if (StdioTextModeLines(c.before) == before) {
+            EXPECT_EQ(StdioTextModeLines(after), c.lines);
         }
     }
 }
@@ -302,10 +324,10 @@ TEST(TextFileAppending, FailsWhenTheFolderIsMissing) {
     EXPECT_FALSE(rt::AppendTextFile(folder / "no/such.txt", "x\n"));
 }
 
-// A log on a full disk: what was written of the text becomes a line of NULs ending in a line end,
-// so the next run does not join half a line, and the file is not cut, as another appender's line
-// may follow it.
-TEST(TextFileAppending, MakesATextThatDoesNotFitWholeALineReadersSkip) {
+// A log on a full disk: what was written of the text stays, marked as it is when taken back and
+// ended by a line end, so the next run does not join half a line, and the file is not cut, as
+// another appender's line may follow it.
+TEST(TextFileAppending, MarksATextThatDoesNotFitWholeAndEndsItsLine) {
     SmallTmpfs disk("128k");
     if (!disk.Mounted()) {
         GTEST_SKIP() << disk.Why();
@@ -315,11 +337,13 @@ TEST(TextFileAppending, MakesATextThatDoesNotFitWholeALineReadersSkip) {
     WriteBytes(log, header);
     disk.Fill();
     // Longer than the free end of the log's one block: the write is cut short, not refused.
-    EXPECT_FALSE(rt::AppendTextFile(log, std::string(6000, 'x') + "\n"));
+    const std::string times(6000, '1');
+    EXPECT_FALSE(rt::AppendTextFile(log, "2024/03/09 18:05\tC\t" + times + "\n", "",
+                                    "2024/03/09 18:05\tU\t" + times + "\n"));
     const std::string bytes = ReadBytes(log);
-    ASSERT_GT(bytes.size(), header.size());
-    EXPECT_EQ(bytes, header + std::string(bytes.size() - header.size() - 1, '\0') + "\n");
-    EXPECT_EQ(ReadLines(log), Lines{"LPWSplitLog\tgame.txt"});
+    ASSERT_GT(bytes.size(), header.size() + 20);
+    EXPECT_EQ(bytes,
+              header + "2024/03/09 18:05\tU\t" + std::string(bytes.size() - header.size() - 20, '1') + "\n");
 }
 
 // Any process that may read the log may hold a lock on it for as long as it likes; the append
@@ -365,11 +389,11 @@ TEST(TextFileAppending, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProgram) {
     const auto failed = RunWithDeadline(10, [&] {
         const rlimit limit{4096, 4096};
         return setrlimit(RLIMIT_FSIZE, &limit) == 0 &&
-               !rt::AppendTextFile(log, std::string(6000, 'x') + "\n") &&
+               !rt::AppendTextFile(log, std::string(6000, 'x') + "\n", "", std::string(6000, 'u') + "\n") &&
                !rt::RewriteTextFile(split, std::string(6000, 'y') + "\n", true);
     });
     EXPECT_EQ(failed, true) << "the writes did not fail, or the program was ended";
-    EXPECT_EQ(ReadLines(log), Lines{"LPWSplitLog\tgame.txt"});
+    EXPECT_EQ(ReadBytes(log), "LPWSplitLog\tgame.txt\r\n" + std::string(4096 - 23, 'u') + "\n");
     EXPECT_EQ(ReadBytes(split), "old\r\n");
     EXPECT_EQ(folder.Listing(), "game-RunLog.txt game.txt");
 }
@@ -570,10 +594,11 @@ TEST(AtomicRewrite, ReachesAFolderOfAnyDepthThroughLinks) {
     const size_t descriptors = OpenDescriptors();
     EXPECT_TRUE(rt::RewriteTextFile(file, "old\n", true));
     EXPECT_TRUE(rt::RewriteTextFile(file, "saved\n", true));
-    EXPECT_TRUE(rt::AppendTextFile(file, "run\n"));
+    int64_t offset = -1;
+    EXPECT_TRUE(rt::AppendTextFile(file, "run\n", "", "", &offset));
     EXPECT_EQ(ReadBytes(file), "saved\r\nrun\r\n");
-    EXPECT_TRUE(rt::CutAppendedText(file, "run\n"));
-    EXPECT_EQ(ReadLines(file), Lines{"saved"});
+    EXPECT_TRUE(rt::MarkAppendedText(file, offset, "run\n", "RUN\n"));
+    EXPECT_EQ(ReadBytes(file), "saved\r\nRUN\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "deep/deeper"), {}), 1);
     EXPECT_EQ(OpenDescriptors(), descriptors);
 
@@ -911,40 +936,34 @@ TEST(AtomicRewrite, WorksOnANameWithoutAFolder) {
     EXPECT_EQ(ReadBytes(folder / "plain.txt"), "x\r\n");
 }
 
-// An appended line is taken back only while nothing came after it and no appender is at work. Its
-// bytes become NULs in place: the file is never cut, as a line may have come after it since.
-TEST(TextFileCuttingBack, TakesBackATextOnlyWhileItStillEndsTheFile) {
+// An appended text is taken back where it landed, whatever came after it since, but only while it
+// is there: its bytes become those of the marked text, so the file stays plain text, and nothing
+// is cut, as a line may have come after it.
+TEST(TextFileMarking, MarksATextWhereItLandedWhileItIsThere) {
     TempFolder folder;
     const std::string file = folder / "log.txt";
-    EXPECT_FALSE(rt::CutAppendedText(file, "x\n"));
+    EXPECT_FALSE(rt::MarkAppendedText(file, 0, "x\n", "y\n"));
     EXPECT_FALSE(rt::FileExists(file)) << "a missing file is not created";
 
-    ASSERT_TRUE(rt::AppendTextFile(file, "head\n"));
-    ASSERT_TRUE(rt::AppendTextFile(file, "run 1\n"));
-    EXPECT_FALSE(rt::CutAppendedText(file, "longer than the whole file\n"));
-    EXPECT_FALSE(rt::CutAppendedText(file, "run 1")) << "the line end was appended too";
-    EXPECT_TRUE(rt::CutAppendedText(file, "run 1\n"));
-    EXPECT_EQ(ReadBytes(file), std::string("head\r\n\0\0\0\0\0\r\n", 13));
-    std::string text;
-    ASSERT_TRUE(rt::ReadTextFile(file, text));
-    EXPECT_EQ(text, "head\n") << "a taken-back last line ends the text";
+    WriteBytes(file, "old");
+    int64_t at = -1;
+    ASSERT_TRUE(rt::AppendTextFile(file, "run 1\n", "head\n", "", &at));
+    EXPECT_EQ(at, 5) << "after the line end put in front";
+    int64_t other = -1;
+    ASSERT_TRUE(rt::AppendTextFile(file, "other\n", "head\n", "", &other));
+    EXPECT_EQ(other, 12);
+    EXPECT_FALSE(rt::MarkAppendedText(file, at, "run 1\n", "run 1 and more\n")) << "not of the text's length";
+    EXPECT_FALSE(rt::MarkAppendedText(file, at + 1, "run 1\n", "run X\n")) << "the text is not there";
+    EXPECT_FALSE(rt::MarkAppendedText(file, other, "run 1\n", "run X\n"));
+    EXPECT_EQ(ReadBytes(file), "old\r\nrun 1\r\nother\r\n");
 
-    // Another program appended since: its line stays, and so does the one before it.
-    ASSERT_TRUE(rt::AppendTextFile(file, "run 2\n"));
-    ASSERT_TRUE(rt::AppendTextFile(file, "other\n"));
-    EXPECT_FALSE(rt::CutAppendedText(file, "run 2\n"));
-    EXPECT_EQ(ReadLines(file), (Lines{"head", "run 2", "other"}));
-
-    // An appender holds the file: the cut does not wait for it, and leaves the file alone.
+    // An appender holds the file: the mark does not wait for it, and needs no turn.
     const int holder = open(file.c_str(), O_RDONLY);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(flock(holder, LOCK_EX), 0);
-    EXPECT_FALSE(rt::CutAppendedText(file, "other\n"));
+    EXPECT_TRUE(rt::MarkAppendedText(file, at, "run 1\n", "run X\n"));
     close(holder);
-    EXPECT_EQ(ReadLines(file), (Lines{"head", "run 2", "other"}));
-    EXPECT_TRUE(rt::CutAppendedText(file, "other\n"));
-    EXPECT_EQ(ReadLines(file), (Lines{"head", "run 2"}));
-    EXPECT_EQ(StdioTextModeLines(ReadBytes(file)), (Lines{"head", "run 2"}));
+    EXPECT_EQ(ReadBytes(file), "old\r\nrun X\r\nother\r\n");
 }
 
 } // namespace

@@ -106,12 +106,10 @@ TEST_F(RunFromKeyboard, undo_after_the_last_split_continues_the_run_and_takes_ba
     EXPECT_EQ(Form->SplitData->GetElapsed(), 6700) << "the pause after the split counts";
     EXPECT_EQ(TimeText(1, 2), "1:00.00");
     EXPECT_EQ(ReadFile("race.txt"), started);
-    // The log line is taken back where it stands: its bytes become NULs, a line the log's reader
-    // skips, and the log is not cut.
-    const std::string header = "LPWSplitLog\trace.txt\r\n";
+    // The log line is taken back where it stands, as plain text: its kind marks it as a line the
+    // log's reader does not count, and the log is not cut.
     const std::string undone = ReadFile("race-RunLog.txt");
-    ASSERT_TRUE(undone.starts_with(header) && undone.ends_with("\r\n")) << undone;
-    EXPECT_EQ(undone.substr(header.size()), std::string(undone.size() - header.size() - 2, '\0') + "\r\n");
+    EXPECT_EQ(undone, "LPWSplitLog\trace.txt\r\n2023/11/14 22:14\tU\t30.00\t1:00.00\t1:02.00\r\n");
     Tick();
     EXPECT_EQ(TimeText(2, 2), "7.00") << "the split in progress runs from its start";
     EXPECT_EQ(StatusText(), "-26.00") << "against the PB's 1:05.00, 28.00 behind after Two";
