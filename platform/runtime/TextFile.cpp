@@ -713,11 +713,8 @@ bool ReadTextFile(const std::string& fileName, std::string& text, bool keepTornE
 }
 
 size_t LineTextLength(std::string_view line) {
-    size_t end = line.size();
-    while (end > 0 && IsPadding(line[end - 1])) {
-        --end;
-    }
-    return end;
+    // A line holds no line end, so where its text ends is where a whole text's would.
+    return TextEnd(line, 0);
 }
 
 bool IsTornLine(std::string_view line) {
