@@ -336,12 +336,9 @@ TEST_P(PlainLog, every_byte_written_is_text_and_the_log_reads_each_run_once) {
         if (i > 0)
             Do(c.steps[i - 1]);
         const std::string bytes = ReadBytes(log);
-        for (size_t at = 0; at < bytes.size(); ++at) {
-            const auto b = static_cast<unsigned char>(bytes[at]);
-            const bool text = b == '\t' || b == '\r' || b == '\n' || (b >= 0x20 && b != 0x7F);
-            ASSERT_TRUE(text || (at < c.before.size() && c.before[at] == bytes[at]))
-                << "after step " << i << ", byte " << at << " is " << int{b};
-        }
+        const size_t at = FirstByteOfNoText(bytes, c.before);
+        ASSERT_EQ(at, std::string::npos) << "after step " << i << ", byte " << at << " is "
+                                         << int{static_cast<unsigned char>(bytes[at])};
         data.LoadRunLog();
         totals.push_back(data.history.totalRuns);
     }

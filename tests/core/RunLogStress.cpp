@@ -229,14 +229,8 @@ TEST(RunLogStress, copies_logging_at_once_lose_join_and_repeat_no_run) {
 
         // Nothing the copies wrote is other than text: only padding that was there may stay.
         const std::string bytes = ReadBytes(log);
-        for (size_t at = 0; at < bytes.size(); ++at) {
-            const auto b = static_cast<unsigned char>(bytes[at]);
-            if (b < 0x20 && b != '\t' && b != '\r' && b != '\n' &&
-                (at >= start.bytes.size() || start.bytes[at] != bytes[at])) {
-                ADD_FAILURE() << "a byte of no text at " << at << ": " << Shown(bytes.substr(at, 1));
-                break;
-            }
-        }
+        if (const size_t at = FirstByteOfNoText(bytes, start.bytes); at != std::string::npos)
+            ADD_FAILURE() << "a byte of no text at " << at << ": " << Shown(bytes.substr(at, 1));
 
         // No line of the log is two lines joined, or a run's line spoilt: each is one the program
         // wrote whole, or marked as taken back, what a killed copy wrote of one, or one the reader

@@ -46,6 +46,18 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
+// Where the bytes hold the first byte of no text (not TAB, CR, LF, printable, or from 0x80 on)
+// that the bytes before did not already hold in the same place; npos where there is none.
+inline size_t FirstByteOfNoText(const std::string& bytes, const std::string& before) {
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        const auto b = static_cast<unsigned char>(bytes[at]);
+        const bool text = b == '\t' || b == '\r' || b == '\n' || (b >= 0x20 && b != 0x7F);
+        if (!text && (at >= before.size() || before[at] != bytes[at]))
+            return at;
+    }
+    return std::string::npos;
+}
+
 inline std::string GoldenPath(const std::string& name) {
     return std::string(LAPWREN_TEST_DATA) + "/golden/" + name;
 }
