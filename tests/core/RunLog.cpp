@@ -337,8 +337,8 @@ TEST_P(PlainLog, every_byte_written_is_text_and_the_log_reads_each_run_once) {
             Do(c.steps[i - 1]);
         const std::string bytes = ReadBytes(log);
         const size_t at = FirstByteOfNoText(bytes, c.before);
-        ASSERT_EQ(at, std::string::npos) << "after step " << i << ", byte " << at << " is "
-                                         << int{static_cast<unsigned char>(bytes[at])};
+        ASSERT_EQ(at, std::string::npos)
+            << "after step " << i << ", byte " << at << " is " << int{static_cast<unsigned char>(bytes[at])};
         data.LoadRunLog();
         totals.push_back(data.history.totalRuns);
     }
