@@ -102,7 +102,8 @@ void TMainForm::CounterPopupMenuItemClick(TObject* /*Sender*/) {
     int left;
     if (HorizontalMode) {
         top = 10;
-        left = (TimerLabel != nullptr ? TimerLabel->Width() : 0) + 20;
+        // Past the timer and its status line, which is wider than the timer at a large font.
+        left = (TimerLabel != nullptr ? TimerBlockWidth() : 0) + 20;
     } else {
         top = TimerAreaHeight + 10;
         left = 10;

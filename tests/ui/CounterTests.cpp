@@ -116,11 +116,24 @@ TEST_F(Counters, the_panel_toggles_and_needs_a_split_file) {
     EXPECT_FALSE(Form->CounterPanel->Visible()) << "any command hides it";
 }
 
-class CounterPanelArrangement : public Counters, public ::testing::WithParamInterface<bool> {};
+struct PanelCase {
+    const char* name;
+    bool horizontal;
+    int statusFontSize; // 0 keeps the default
+};
+
+void PrintTo(const PanelCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CounterPanelArrangement : public Counters, public ::testing::WithParamInterface<PanelCase> {};
 
 TEST_P(CounterPanelArrangement, lists_the_counters_one_per_line_or_side_by_side) {
-    const bool horizontal = GetParam();
-    StartExample({{"Window/HorizontalMode", horizontal ? "Y" : "N"}});
+    const bool horizontal = GetParam().horizontal;
+    Overrides overrides{{"Window/HorizontalMode", horizontal ? "Y" : "N"}};
+    if (GetParam().statusFontSize > 0)
+        overrides["Layout/TimerDiffFontSize"] = std::to_string(GetParam().statusFontSize);
+    StartExample(overrides);
     WriteTextFile("race.txt", {"0\t0.00\t", "Race\tBest Splits", "A\t10.00", "\t"});
     OpenWithKeys(Dir + "race.txt");
     Press("Space");
@@ -134,7 +147,11 @@ TEST_P(CounterPanelArrangement, lists_the_counters_one_per_line_or_side_by_side)
     EXPECT_EQ(panel->Left() + panel->Width(), Form->ClientWidth() - 10);
     EXPECT_EQ(panel->Top() + panel->Height(), Form->ClientHeight() - 10);
     if (horizontal) {
-        EXPECT_EQ(panel->Left(), Form->TimerLabel->Width() + 20);
+        // Beside the timer and its status line, which a large font makes the wider of the two.
+        const TLabel* timer = Form->TimerLabel;
+        const TLabel* status = Form->TimerDiffLabel;
+        EXPECT_EQ(panel->Left(),
+                  std::max(timer->Left() + timer->Width(), status->Left() + status->Width()) + 20);
         EXPECT_EQ(deaths->headerLabel->Left(), 10);
         EXPECT_EQ(coins->headerLabel->Top(), deaths->headerLabel->Top());
         EXPECT_GT(coins->headerLabel->Left(), deaths->headerLabel->Left() + deaths->headerLabel->Width());
@@ -149,7 +166,7 @@ TEST_P(CounterPanelArrangement, lists_the_counters_one_per_line_or_side_by_side)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Counters, CounterPanelArrangement, ::testing::Values(false, true),
-                         [](const auto& info) {
-                             return std::string(info.param ? "horizontal" : "vertical");
-                         });
+INSTANTIATE_TEST_SUITE_P(Counters, CounterPanelArrangement,
+                         ::testing::Values(PanelCase{"vertical", false, 0}, PanelCase{"horizontal", true, 0},
+                                           PanelCase{"horizontal_status_font_24", true, 24}),
+                         [](const auto& info) { return std::string(info.param.name); });
